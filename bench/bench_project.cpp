@@ -395,6 +395,19 @@ double DecodeInFreshProcess(const std::string& path, ProcessUse& use)
     return seconds;
 }
 
+// Saves the program's model as dir's "bench.toy" and returns its path; empty,
+// with the case skipped, when the save failed.
+std::string SavedProject(benchmark::State& state, const Folder& dir)
+{
+    const std::string path = (dir.path / "bench.toy").string();
+    TheProgram().doc->m_modified = true;
+    if (!CSysManager::GetInstance()->SaveProject(path, false)) {
+        state.SkipWithError("saving failed");
+        return std::string();
+    }
+    return path;
+}
+
 // The open of range(0)'s project beside the decoding of its body. In this
 // process (the later opens find their memory and threads ready), or with fresh
 // set in a fresh process each time: the first open of the project in a process.
@@ -403,13 +416,10 @@ void MeasureOpen(benchmark::State& state, bool fresh)
     Program& program = TheProgram();
     Setup(state, program);
     Folder dir;
-    const std::string path = (dir.path / "bench.toy").string();
-    CSysManager* manager = CSysManager::GetInstance();
-    program.doc->m_modified = true;
-    if (!manager->SaveProject(path, false)) {
-        state.SkipWithError("saving failed");
+    const std::string path = SavedProject(state, dir);
+    if (path.empty())
         return;
-    }
+    CSysManager* manager = CSysManager::GetInstance();
     const int parts = program.doc->m_model.size();
     if (fresh)
         manager->CloseProject(false);
@@ -509,12 +519,9 @@ void BM_ResidentAfterClose(benchmark::State& state)
     Program& program = TheProgram();
     Setup(state, program);
     Folder dir;
-    const std::string path = (dir.path / "bench.toy").string();
-    program.doc->m_modified = true;
-    if (!CSysManager::GetInstance()->SaveProject(path, false)) {
-        state.SkipWithError("saving failed");
+    const std::string path = SavedProject(state, dir);
+    if (path.empty())
         return;
-    }
     double start = 0, open = 0, closed = 0, idle = 0;
     for (auto _ : state) {
         std::string text;
@@ -551,12 +558,9 @@ void BM_UndoStep(benchmark::State& state)
         while (doc.m_model.size() > 1 && doc.m_model.size() * 2 > partlimit::kMaxParts)
             doc.m_model.DeleteOneModel(doc.m_model.size() - 1);
     Folder dir;
-    const std::string path = (dir.path / "bench.toy").string();
-    doc.m_modified = true;
-    if (!CSysManager::GetInstance()->SaveProject(path, false)) {
-        state.SkipWithError("saving failed");
+    const std::string path = SavedProject(state, dir);
+    if (path.empty())
         return;
-    }
     const int parts = doc.m_model.size();
     gomb::cvector<int> all, ids;
     for (int i = 0; i < parts; ++i)
@@ -613,12 +617,9 @@ void BM_CompressBody(benchmark::State& state)
     Program& program = TheProgram();
     MakeModel(*program.doc, InflatedPart(), 50);
     Folder dir;
-    const std::string path = (dir.path / "bench.toy").string();
-    program.doc->m_modified = true;
-    if (!CSysManager::GetInstance()->SaveProject(path, false)) {
-        state.SkipWithError("saving failed");
+    const std::string path = SavedProject(state, dir);
+    if (path.empty())
         return;
-    }
     std::string packed;
     const std::string body = BodyOf(path, packed);
     const unsigned threads = state.range(0) > 0 ? unsigned(state.range(0)) : platform::WorkerThreads();
