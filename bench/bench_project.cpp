@@ -408,15 +408,21 @@ std::string SavedProject(benchmark::State& state, const Folder& dir)
     return path;
 }
 
+// The program's model made for range(0) and saved as SavedProject saves it.
+std::string MadeAndSavedProject(benchmark::State& state, const Folder& dir)
+{
+    Setup(state, TheProgram());
+    return SavedProject(state, dir);
+}
+
 // The open of range(0)'s project beside the decoding of its body. In this
 // process (the later opens find their memory and threads ready), or with fresh
 // set in a fresh process each time: the first open of the project in a process.
 void MeasureOpen(benchmark::State& state, bool fresh)
 {
     Program& program = TheProgram();
-    Setup(state, program);
     Folder dir;
-    const std::string path = SavedProject(state, dir);
+    const std::string path = MadeAndSavedProject(state, dir);
     if (path.empty())
         return;
     CSysManager* manager = CSysManager::GetInstance();
@@ -516,10 +522,8 @@ double ResidentMB()
 // what a user who closes a project gets back. Wall time is the child's.
 void BM_ResidentAfterClose(benchmark::State& state)
 {
-    Program& program = TheProgram();
-    Setup(state, program);
     Folder dir;
-    const std::string path = SavedProject(state, dir);
+    const std::string path = MadeAndSavedProject(state, dir);
     if (path.empty())
         return;
     double start = 0, open = 0, closed = 0, idle = 0;
