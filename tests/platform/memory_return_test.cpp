@@ -45,10 +45,19 @@ struct Blocks {
     std::unique_ptr<char[]> pin;
 };
 
+// ThreadSanitizer's allocator serves every request in its build and has no
+// call that gives its free memory back.
+#if defined(__SANITIZE_THREAD__)
+#define SKIP_WITHOUT_GIVING_BACK() GTEST_SKIP() << "the thread checker's allocator keeps freed memory"
+#else
+#define SKIP_WITHOUT_GIVING_BACK() (void)0
+#endif
+
 } // namespace
 
 TEST(MemoryReturn, FreedMemoryGoesBackToTheSystem)
 {
+    SKIP_WITHOUT_GIVING_BACK();
     Blocks made;
     made.blocks.clear();
     const double freed = ResidentMB();
@@ -58,6 +67,7 @@ TEST(MemoryReturn, FreedMemoryGoesBackToTheSystem)
 
 TEST(MemoryReturn, TheReleaseThreadGivesBackWhatItFreed)
 {
+    SKIP_WITHOUT_GIVING_BACK();
     Blocks made;
     const double held = ResidentMB();
     platform::ReleaseLater(std::move(made.blocks));
