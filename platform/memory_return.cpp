@@ -4,7 +4,10 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QTimer>
+#include <memory>
 #include <utility>
+
+#include "platform/late_release.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's own (GCC ships no header declaring it).
@@ -14,6 +17,13 @@ extern "C" void __sanitizer_purge_allocator();
 #endif
 
 namespace platform {
+
+void GiveBackLater()
+{
+    // The release thread gives memory back once its queue is empty: an item
+    // that frees nothing is enough.
+    ReleaseLater(std::make_unique<LateRelease>());
+}
 
 void GiveBackFreedMemory()
 {

@@ -18,6 +18,11 @@ namespace platform {
 // in a large heap.
 void GiveBackFreedMemory();
 
+// Has the release thread (late_release.h) give freed memory back once what it
+// was handed before is freed: a trim of a large heap walks every chunk, tens
+// of milliseconds that the window's thread should not wait.
+void GiveBackLater();
+
 // After this many milliseconds without user input the program gives back
 // what it freed since the last time (InstallIdleMemoryReturn).
 constexpr int kIdleGiveBackMs = 5000;
@@ -27,6 +32,6 @@ constexpr int kIdleGiveBackMs = 5000;
 // each such stretch. Call once, after the application object is made, on its
 // thread.
 void InstallIdleMemoryReturn(int idleMs = kIdleGiveBackMs,
-    std::function<void()> giveBack = GiveBackFreedMemory);
+    std::function<void()> giveBack = GiveBackLater);
 
 } // namespace platform

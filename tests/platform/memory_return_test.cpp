@@ -65,14 +65,25 @@ TEST(MemoryReturn, FreedMemoryGoesBackToTheSystem)
     EXPECT_LT(ResidentMB(), freed - 48) << "MB resident after freeing: " << freed;
 }
 
-TEST(MemoryReturn, TheReleaseThreadGivesBackWhatItFreed)
+TEST(MemoryReturn, TheReleaseThreadGivesBackWhatItFreedOrWasAskedTo)
 {
     SKIP_WITHOUT_GIVING_BACK();
-    Blocks made;
-    const double held = ResidentMB();
-    platform::ReleaseLater(std::move(made.blocks));
-    platform::WaitForLateReleases();
-    EXPECT_LT(ResidentMB(), held - 48) << "MB resident before the release: " << held;
+    {
+        Blocks made;
+        const double held = ResidentMB();
+        platform::ReleaseLater(std::move(made.blocks));
+        platform::WaitForLateReleases();
+        EXPECT_LT(ResidentMB(), held - 48) << "MB resident before the release: " << held;
+    }
+    {
+        // Freed here, given back there: what the quiet input asks for.
+        Blocks made;
+        made.blocks.clear();
+        const double freed = ResidentMB();
+        platform::GiveBackLater();
+        platform::WaitForLateReleases();
+        EXPECT_LT(ResidentMB(), freed - 48) << "MB resident after freeing: " << freed;
+    }
 }
 
 TEST(MemoryReturn, QuietInputGivesBackOnceForEachStretch)
