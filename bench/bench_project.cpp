@@ -337,7 +337,7 @@ struct ProcessUse {
         faults += o.faults;
         return *this;
     }
-    double cpuMs = 0, sysMs = 0, faults = 0; // faults counts those of pages made ahead too
+    double cpuMs = 0, sysMs = 0, faults = 0;
 };
 
 // Runs a fresh copy of this program with mode (see main) on the project at
