@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
 #include <QObject>
+#include <QTimer>
 
 #include <cstring>
 #include <fstream>
@@ -92,27 +93,34 @@ TEST(MemoryReturn, QuietInputGivesBackOnceForEachStretch)
     std::unique_ptr<QCoreApplication> own;
     if (!QCoreApplication::instance())
         own = std::make_unique<QCoreApplication>(argc, nullptr);
+    // Each give-back ends the loop that waits for it; the limit only ends a
+    // wait for one that never comes.
     int given = 0;
-    platform::InstallIdleMemoryReturn(20, [&given] { ++given; });
+    QEventLoop waiting;
+    platform::InstallIdleMemoryReturn(20, [&given, &waiting] {
+        ++given;
+        waiting.quit();
+    });
     QObject target;
     const auto input = [&target] {
         QEvent press(QEvent::MouseButtonPress);
         QCoreApplication::sendEvent(&target, &press);
     };
-    const auto waitFor = [&given](int count) {
-        QElapsedTimer limit;
-        limit.start();
-        while (given < count && limit.elapsed() < testsupport::kEventWaitMs)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    const auto waitForGiveBack = [&waiting] {
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, &waiting, &QEventLoop::quit);
+        limit.start(testsupport::kEventWaitMs);
+        waiting.exec();
     };
     input();
     input();
-    waitFor(1);
+    waitForGiveBack();
     EXPECT_EQ(given, 1);
     // Other events are no input: only a key or the pointer starts a stretch.
     QEvent other(QEvent::UpdateRequest);
     QCoreApplication::sendEvent(&target, &other);
     input();
-    waitFor(2);
+    waitForGiveBack();
     EXPECT_EQ(given, 2);
 }

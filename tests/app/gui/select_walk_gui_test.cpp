@@ -166,7 +166,8 @@ struct Hand {
         x.MoveTo(corner * r);
         x.Send();
         outside = true;
-        (void)QTest::qWaitFor([&] { return QCursor::pos() == corner; }, testsupport::kEventWaitMs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QCursor::pos() == corner; }, testsupport::kEventWaitMs))
+            << "the pointer never reached the screen's corner";
         return Grab();
     }
     QImage Grab() { return w->screen()->grabWindow(0).toImage(); }
@@ -247,7 +248,8 @@ void Walk(bool keysToView)
         const QRect screen = tips->screen()->availableGeometry();
         const QPoint corner(screen.right() - tips->frameGeometry().width(), screen.bottom() - tips->frameGeometry().height());
         tips->move(corner);
-        (void)QTest::qWaitFor([&] { return tips->frameGeometry().topLeft() == corner; }, testsupport::kEventWaitMs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return tips->frameGeometry().topLeft() == corner; }, testsupport::kEventWaitMs))
+            << "the tips window never reached the screen's corner";
         const QRect over = tips->frameGeometry();
         for (const QPoint& q : {A, B, C, empty, bandFrom, bandTo, mirrorFrom, mirrorTo})
             ASSERT_FALSE(over.contains(h.w->mapToGlobal(q))) << q.x() << "," << q.y();

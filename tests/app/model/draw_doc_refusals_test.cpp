@@ -628,6 +628,7 @@ namespace {
 // put before the list's own are vertices beyond those the faces name; alike,
 // they pack to almost nothing). head + rest is the whole body with the claim;
 // count is the list's own count. False when the body has no vertex list.
+constexpr std::size_t kVertexRecord = 27; // the bytes of one vertex record
 struct VertexClaim {
     std::string head, rest;
     int count = 0;
@@ -638,13 +639,23 @@ bool ClaimExtraVertices(const std::string& body, int extra, VertexClaim& claim)
     if (tag == std::string::npos)
         return false;
     claim.count = doctest::I32(body, tag + 7);
-    const std::string record = body.substr(tag + 12, 27);
+    const std::string record = body.substr(tag + 12, kVertexRecord);
     claim.head = body.substr(0, tag + 7) + doctest::LE32(claim.count + extra) + "\n";
     claim.head.reserve(claim.head.size() + record.size() * std::size_t(extra));
     for (int i = 0; i < extra; ++i)
         claim.head += record;
     claim.rest = body.substr(tag + 12);
     return true;
+}
+
+// The body of a model of one part (the document's first, a cube made here)
+// whose vertex list claims `extra` more records.
+bool OnePartClaiming(DrawDocTest& t, int extra, VertexClaim& claim)
+{
+    t.AddPart(0, 0x000000FF);
+    gomb::XToyModel model;
+    model.subToys.push_back(t.doc->m_model.subToys[0]);
+    return ClaimExtraVertices(t.ModelBody(model), extra, claim);
 }
 
 } // namespace
@@ -655,11 +666,8 @@ bool ClaimExtraVertices(const std::string& body, int extra, VertexClaim& claim)
 // same when a megabyte of random bytes after the stream makes the file large.
 TEST_F(DrawDocTest, MeshRecordsAreMeasuredAgainstTheStreamNotTheBytesAfterIt)
 {
-    AddPart(0, 0x000000FF);
-    gomb::XToyModel model;
-    model.subToys.push_back(doc->m_model.subToys[0]);
     VertexClaim claim;
-    ASSERT_TRUE(ClaimExtraVertices(ModelBody(model), 200000, claim));
+    ASSERT_TRUE(OnePartClaiming(*this, 200000, claim));
     const std::string claims = claim.head + claim.rest;
     std::mt19937 random(83);
     std::string after(std::size_t(1) << 20, '\0');
@@ -720,13 +728,10 @@ TEST_F(DrawDocTest, RecordsAreMeasuredAgainstTheStreamThoughTheBytesAfterItLookL
 {
     if (!LargestAllocation::Install())
         GTEST_SKIP() << "needs the sanitizers' allocator hooks";
-    AddPart(0, 0x000000FF);
-    gomb::XToyModel model;
-    model.subToys.push_back(doc->m_model.subToys[0]);
     constexpr int kMore = 1000000;
-    constexpr std::size_t kRecord = 27;
+    constexpr std::size_t kRecord = kVertexRecord;
     VertexClaim claim;
-    ASSERT_TRUE(ClaimExtraVertices(ModelBody(model), kMore, claim));
+    ASSERT_TRUE(OnePartClaiming(*this, kMore, claim));
     const std::string sound = doctest::Container(claim.head + claim.rest);
     const std::string after = testsupport::BzStreamLookalike(std::size_t(1) << 20);
     ASSERT_GT(ContainerMeshRecordLimit(sound.size() + after.size()), kMore * kRecord);
@@ -751,13 +756,10 @@ TEST_F(DrawDocTest, RecordsAreMeasuredAgainstTheStreamThoughTheBytesAfterItLookL
 // it: the project opens whole, as when read after the decoding.
 TEST_F(DrawDocTest, ARecordCountBeforeTheBytesThatAllowItWaitsForThemAndOpens)
 {
-    AddPart(0, 0x000000FF);
-    gomb::XToyModel model;
-    model.subToys.push_back(doc->m_model.subToys[0]);
     constexpr int kMore = 200000;
-    constexpr std::size_t kRecord = 27;
+    constexpr std::size_t kRecord = kVertexRecord;
     VertexClaim claim;
-    ASSERT_TRUE(ClaimExtraVertices(ModelBody(model), kMore, claim));
+    ASSERT_TRUE(OnePartClaiming(*this, kMore, claim));
     ASSERT_EQ(claim.rest.compare(claim.rest.size() - 6, 6, "FILEND"), 0);
     const int count = claim.count;
     // Random six-byte groups after the model are no chunk of a project: read
