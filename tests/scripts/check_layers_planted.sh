@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Each rule of scripts/check-layers is shown to bite: a copy of the tree gets one
+# planted violation, and the check must fail with that rule's message. A rule
+# that no longer fires (a pattern mistyped, a folder renamed) fails here, while
+# the check of the real tree would still pass.
+#   check_layers_planted.sh <source dir>
+set -euo pipefail
+src=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# The tree as the check sees it: tracked and new files, not the ignored ones.
+(cd "$src" && git ls-files -z --cached --others --exclude-standard |
+   xargs -0 -I{} sh -c '[ -e "{}" ] && printf "%s\0" "{}"' | tar --null -T - -cf -) > "$work/tree.tar"
+
+failures=0
+# plant <name> <file> <line to append> <message the check must print>
+# The line is appended to the file (made when new). A case that names an
+# existing file keeps the rest of it as it is.
+plant() {
+  local name=$1 file=$2 line=$3 want=$4 copy out
+  copy="$work/copy"
+  rm -rf "$copy" && mkdir -p "$copy"
+  tar -xf "$work/tree.tar" -C "$copy"
+  git -C "$copy" init -q
+  mkdir -p "$copy/$(dirname "$file")"
+  printf '%s\n' "$line" >> "$copy/$file"
+  if out=$("$copy/scripts/check-layers" 2>&1); then
+    echo "FAIL $name: the check passed with $file planted"
+    failures=$((failures + 1))
+  elif ! grep -qF -- "$want" <<<"$out"; then
+    echo "FAIL $name: the check failed without saying \"$want\":"
+    echo "$out" | sed 's/^/    /'
+    failures=$((failures + 1))
+  else
+    echo "ok   $name"
+  fi
+}
+
+# name | file | planted line | message
+plant "include upward" \
+  foundation/points.h '#include "kernel/mesh/mesh_elements.h"' \
+  "an include runs upward"
+plant "tool includes the 3D view's header" \
+  app/tools/ruler/ruler_measure.cpp '#include "app/views/toy_view.h"' \
+  "a tool includes the 3D view's own header"
+plant "tool includes the document's header" \
+  app/tools/ruler/ruler_measure.cpp '#include "app/model/draw_doc.h"' \
+  "includes app/model/draw_doc.h"
+
+[ "$failures" = 0 ] || { echo "$failures planted violation(s) not caught"; exit 1; }
