@@ -155,7 +155,7 @@ void RunBrushStrokes(benchmark::State& state, Stage& s, FFreeHandDrawToy* tool, 
         state.SetIterationTime(last / 1000);
         lastSum += last;
     }
-    tool->SetSubMode(0);
+    tool->SetSubMode(SubMode::Outline);
     state.counters["frame_ms"] = frame;
     state.counters["last_ms"] = lastSum / double(state.iterations());
 }
@@ -163,7 +163,7 @@ void RunBrushStrokes(benchmark::State& state, Stage& s, FFreeHandDrawToy* tool, 
 // The brush set up as the benchmarks use it.
 FFreeHandDrawToy* BrushOf(benchmark::State& state, Stage& s)
 {
-    FFreeHandDrawToy* tool = ToolIn(state, s, 22);
+    FFreeHandDrawToy* tool = ToolIn(state, s, SubMode::Brush);
     if (tool)
         tool->m_nBrushSize = 4;
     return tool;
@@ -327,7 +327,7 @@ void BM_BrushHover(benchmark::State& state)
         state.SetIterationTime(last / 1000);
         lastSum += last;
     }
-    tool->SetSubMode(0);
+    tool->SetSubMode(SubMode::Outline);
     state.counters["frame_ms"] = frame;
     state.counters["last_ms"] = lastSum / double(state.iterations());
 }

@@ -585,13 +585,13 @@ void BM_UndoStep(benchmark::State& state)
         gomb::Pnt3 offset(0, 300, 0);
         switch (command) {
         case 0: partcmd::DeleteParts(doc, all, nullptr); break;
-        case 1: partcmd::PasteParts(doc, ids, offset, -1); break;
+        case 1: partcmd::PasteParts(doc, ids, offset, SubMode::Select); break;
         case 2:
             for (int i = 0; i < parts; ++i)
                 doc.m_model.subToys[i].TransSubToy(gomb::Pnt3(40, 0, 0));
             partcmd::RecordResize(doc);
             break;
-        default: partcmd::MirrorPasteParts(doc, ids, 1, -1); break;
+        default: partcmd::MirrorPasteParts(doc, ids, 1, SubMode::Select); break;
         }
         const Clock::time_point c = Clock::now();
         doc.Undo();

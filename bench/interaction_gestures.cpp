@@ -6,7 +6,7 @@ namespace interactionbench {
 
 int g_paceMs = 0;
 
-FFreeHandDrawToy* ToolIn(benchmark::State& state, Stage& s, int subMode)
+FFreeHandDrawToy* ToolIn(benchmark::State& state, Stage& s, SubMode subMode)
 {
     FFreeHandDrawToy* tool = s.Tool();
     if (!tool) {

@@ -17,7 +17,7 @@ extern int g_paceMs;
 
 // The free-hand tool in subMode; null (the benchmark skipped) when the view has
 // no free-hand tool.
-FFreeHandDrawToy* ToolIn(benchmark::State& state, Stage& s, int subMode);
+FFreeHandDrawToy* ToolIn(benchmark::State& state, Stage& s, SubMode subMode);
 // Between repetitions: the drag's undo step taken back and the scene settled.
 std::function<void()> UndoTheDrag(Stage& s);
 // Takes back every step recorded since the undo index `from`: a case that left

@@ -19,7 +19,7 @@ namespace interactionbench {
 void RunTransform(benchmark::State& state, int transformState)
 {
     Stage& s = StageOf(int(state.range(0)));
-    FFreeHandDrawToy* tool = ToolIn(state, s, -1);
+    FFreeHandDrawToy* tool = ToolIn(state, s, SubMode::Select);
     if (!tool)
         return;
     CToyView& v = s.View();
@@ -52,7 +52,7 @@ void BM_Move(benchmark::State& state) { RunTransform(state, 6); }
 void BM_MoveUnkept(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
-    FFreeHandDrawToy* tool = ToolIn(state, s, -1);
+    FFreeHandDrawToy* tool = ToolIn(state, s, SubMode::Select);
     if (!tool)
         return;
     CToyView& v = s.View();
@@ -93,7 +93,7 @@ void BM_Scale(benchmark::State& state) { RunTransform(state, 7); }
 void BM_Band(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
-    if (!ToolIn(state, s, -1))
+    if (!ToolIn(state, s, SubMode::Select))
         return;
     CToyView& v = s.View();
     v.Render();
@@ -112,7 +112,7 @@ void BM_Band(benchmark::State& state)
 void BM_Flatten(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
-    FFreeHandDrawToy* tool = ToolIn(state, s, 16);
+    FFreeHandDrawToy* tool = ToolIn(state, s, SubMode::Flatten);
     if (!tool)
         return;
     CToyView& v = s.View();
@@ -126,9 +126,9 @@ void BM_Flatten(benchmark::State& state)
     const std::function<void()> undo = UndoTheDrag(s);
     RunDrags(state, s, frame, path, path.back().y(), false, 1, [&] {
         undo();
-        tool->SetSubMode(16);
+        tool->SetSubMode(SubMode::Flatten);
     });
-    tool->SetSubMode(0);
+    tool->SetSubMode(SubMode::Outline);
     v.Render();
 }
 
@@ -173,7 +173,7 @@ void BM_LocalHandle(benchmark::State& state)
 void BM_Joint(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
-    FFreeHandDrawToy* tool = ToolIn(state, s, 20);
+    FFreeHandDrawToy* tool = ToolIn(state, s, SubMode::JointDeform);
     if (!tool)
         return;
     const int undoFrom = s.doc->UndoIndex();
@@ -183,7 +183,7 @@ void BM_Joint(benchmark::State& state)
     ClickAt(s, s.Screen(s.WindowOf(front + Pnt3(rad * 0.8, 0, 0))));
     if (tool->m_nDeformState != 1) {
         state.SkipWithError("no joint on the part");
-        tool->SetSubMode(0);
+        tool->SetSubMode(SubMode::Outline);
         return;
     }
     const double frame = s.FrameMs();
@@ -196,7 +196,7 @@ void BM_Joint(benchmark::State& state)
         path.push_back(s.Screen(CPoint(grip.x, grip.y + dir * 60)));
         return Distinct(path);
     }, -1, false, 1, nullptr);
-    tool->SetSubMode(0);
+    tool->SetSubMode(SubMode::Outline);
     UndoBackTo(s, undoFrom);
 }
 
@@ -205,7 +205,7 @@ void BM_Joint(benchmark::State& state)
 void BM_Axis(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
-    FFreeHandDrawToy* tool = ToolIn(state, s, 28);
+    FFreeHandDrawToy* tool = ToolIn(state, s, SubMode::AxisDeform);
     if (!tool)
         return;
     double rad = 0;
@@ -235,11 +235,11 @@ void BM_Axis(benchmark::State& state)
     }, -1, false, 1, [&] {
         if (tool->m_nDeformState == -1)
             UndoTheDrag(s)();
-        tool->SetSubMode(28);
+        tool->SetSubMode(SubMode::AxisDeform);
     });
     if (!laid)
         state.SkipWithError("the axis stroke was not taken");
-    tool->SetSubMode(0);
+    tool->SetSubMode(SubMode::Outline);
     s.View().Render();
     s.Settle();
 }
@@ -249,7 +249,7 @@ void BM_Axis(benchmark::State& state)
 void BM_Contour(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
-    FFreeHandDrawToy* tool = ToolIn(state, s, 21);
+    FFreeHandDrawToy* tool = ToolIn(state, s, SubMode::ContourDeform);
     if (!tool)
         return;
     const int undoFrom = s.doc->UndoIndex();
@@ -265,7 +265,7 @@ void BM_Contour(benchmark::State& state)
     StrokeAt(s, Distinct(stroke));
     if (tool->m_nDeformState != 1) {
         state.SkipWithError("no guides on the part");
-        tool->SetSubMode(0);
+        tool->SetSubMode(SubMode::Outline);
         return;
     }
     const double frame = s.FrameMs();
@@ -280,7 +280,7 @@ void BM_Contour(benchmark::State& state)
         path.push_back(s.Screen(CPoint(grip.x, grip.y + dir * 35)));
         return Distinct(path);
     }, -1, false, 1, nullptr);
-    tool->SetSubMode(0);
+    tool->SetSubMode(SubMode::Outline);
     UndoBackTo(s, undoFrom);
 }
 

@@ -13,6 +13,7 @@
 #include "app/model/doc_views.h"
 #include "app/model/exchange_document.h"
 #include "app/model/part_limit.h"
+#include "app/model/sub_mode.h"
 #include "foundation/ctrl_entity.h"
 #include "foundation/scene.h"
 #include "foundation/stream_file.h"
@@ -209,7 +210,7 @@ bool LoadToyLib(ExchangeDocument& doc, std::string path, int version, gomb::Pnt3
         gomb::XViewDirUndoRedoData* view = new gomb::XViewDirUndoRedoData;
         view->sceneNode = doc.GetToyView()->SceneNode();
         view->viewNode = doc.GetToyView()->OrientNode();
-        view->toolMode = -1;
+        view->toolMode = StoredSubMode(SubMode::Select);
         doc.UndoRecords().push_back(view);
     }
     gomb::cvector<bool> added(unsigned(doc.Model().size()), false);
@@ -217,7 +218,7 @@ bool LoadToyLib(ExchangeDocument& doc, std::string path, int version, gomb::Pnt3
         added[i] = true;
     gomb::XToyModelUndoRedoData* model = new gomb::XToyModelUndoRedoData;
     doc.SetToysUndoRedoData(model, added, added);
-    model->toolMode = -1;
+    model->toolMode = StoredSubMode(SubMode::Select);
     doc.UndoRecords().push_back(model);
     doc.AddUndoRedoData();
     progress.Add(libshare::kStep);

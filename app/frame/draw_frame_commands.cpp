@@ -224,12 +224,15 @@ void CDrawFrame::RegisterCommands()
         SketchDialogTarget* sketch = FreeHandSketchTarget(m_pToyView);
         if (!sketch)
             return;
-        const int sub = m_pToyView->GetTool()->FreeHandOps()->GetSubMode();
-        const int drawnIn = sketch->SketchSubMode();
-        if (sub == 1 || (sub == 11 && drawnIn == 1)) {
+        const SubMode sub = m_pToyView->GetTool()->FreeHandOps()->GetSubMode();
+        const SubMode drawnIn = sketch->SketchSubMode();
+        if (sub == SubMode::Revolve || (sub == SubMode::SketchEdit && drawnIn == SubMode::Revolve)) {
             ui.SetCheck(1);
-        } else if ((sub == 11 && (drawnIn == 0 || drawnIn == 9 || drawnIn == 35)) || sub == 0
-            || sub == 9 || sub == 10 || sub == 35) {
+        } else if ((sub == SubMode::SketchEdit
+                       && (drawnIn == SubMode::Outline || drawnIn == SubMode::EllipseOutline
+                           || drawnIn == SubMode::Extrude))
+            || sub == SubMode::Outline || sub == SubMode::EllipseOutline || sub == SubMode::HeartOutline
+            || sub == SubMode::Extrude) {
             ui.Enable(true);
         }
     });

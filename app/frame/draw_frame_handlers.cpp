@@ -73,7 +73,7 @@ void CDrawFrame::OnTransformMode(int mode)
         view.m_transformMode = mode;
         FreeHandToolOps* f = freeHand();
         if (f)
-            f->SetSubMode(-1);
+            f->SetSubMode(SubMode::Select);
         model.selIdx = selection;
         if (f && f->PickedParts().size() == 0 && selection.size() > 0) {
             f->PickedParts() = selection;
@@ -193,10 +193,10 @@ void CDrawFrame::OnSymmetricSketch()
     CToyView& view = *m_pToyView;
     view.m_symmetricSketch = !view.m_symmetricSketch;
     SketchDialogTarget* sketch = FreeHandSketchTarget(&view);
-    if (!sketch || view.GetTool()->FreeHandOps()->GetSubMode() != 11)
+    if (!sketch || view.GetTool()->FreeHandOps()->GetSubMode() != SubMode::SketchEdit)
         return;
-    const int drawnIn = sketch->SketchSubMode();
-    if (drawnIn == 0 || drawnIn == 9 || drawnIn == 35) {
+    const SubMode drawnIn = sketch->SketchSubMode();
+    if (drawnIn == SubMode::Outline || drawnIn == SubMode::EllipseOutline || drawnIn == SubMode::Extrude) {
         sketch->Sketch().m_bSymmetric = view.m_symmetricSketch;
         sketch->MakeSketchSymmetric();
     }

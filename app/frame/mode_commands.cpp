@@ -7,7 +7,7 @@ namespace modecmd {
 
 namespace {
 
-ModeCommand Cmd(unsigned id, int subMode, const char* text, EnableRule enable)
+ModeCommand Cmd(unsigned id, SubMode subMode, const char* text, EnableRule enable)
 {
     ModeCommand c{id, subMode, text, enable};
     return c;
@@ -49,40 +49,43 @@ std::vector<ModeCommand> BuildTable()
     using E = EnableRule;
     using P = Primitive;
     return {
-        Cmd(kSelect, -1, "选择", E::Always),
-        NoReset(Cmd(kSketch, 0, "草图绘制", E::FreeHand)),
-        NoReset(Cmd(kExtrude, 35, "拉伸体绘制", E::FreeHand)),
-        Cmd(kRevolve, 1, "回转体绘制", E::FreeHand),
-        Cmd(kPipe, 2, "管道曲面", E::FreeHand),
-        WithHelp(Cmd(kAxisDeform, 28, "轴变形", E::Parts), 10042),
-        Cmd(kJointDeform, 20, "关节变形", E::Parts),
-        WithHelp(Cmd(kContourDeform, 21, "轮廓变形", E::Parts), 10043),
-        WithHelp(Cmd(kCut, 12, "模型切割", E::Parts), 10039),
-        Cmd(kTrim, 13, "模型切除", E::Parts),
-        Cmd(kSplit, 19, "切分", E::Parts),
-        Cmd(kLoopStretch, 29, "拉伸", E::Parts),
-        Cmd(kLineStretch, 30, "拉伸（第二种）", E::Parts),
-        WithHelp(Cmd(kMerge, 18, "模型合并\tM", E::TwoParts), 10038),
-        WithHelp(Cmd(kLocalSmooth, 14, "局部表面光滑", E::Parts), 10046),
-        WithHelp(Cmd(kLocalRefine, 15, "局部网格加密", E::Parts), 10048),
-        Cmd(kFlatten, 16, "表面抹平", E::Parts),
-        Cmd(kFreeLine, 31, "在模型表面上绘制自由线", E::Parts),
-        WithPrimitive(Cmd(kSphere, 3, "球", E::FreeHand), P::IcoSphere),
-        WithPrimitive(Cmd(kEllipsoid, 4, "椭球", E::FreeHand), P::IcoSphere),
-        WithPrimitive(Cmd(kCube, 5, "立方体", E::FreeHand), P::Cube),
-        WithPrimitive(Cmd(kCylinder, 6, "圆柱", E::FreeHand), P::Cylinder),
-        WithPrimitive(Cmd(kCone, 7, "圆锥", E::FreeHand), P::Cone),
-        WithPrimitive(Cmd(kTorus, 8, "圆环", E::FreeHand), P::Torus),
-        WithHelp(WithOutline(Cmd(kEllipsoidOutline, 9, "椭球体绘制", E::FreeHand), 1), 10037),
-        WithOutline(Cmd(kHeart, 10, "心型", E::FreeHand), 2),
-        WithPaint(Cmd(kBrush, 22, "画笔\tD", E::Parts), 0, true),
-        WithPaint(Cmd(kCurvePaint, 23, "曲线", E::Parts), 1, true),
-        WithPaint(WithOutline(Cmd(kEllipsePaint, 26, "椭圆", E::Parts), 1), kOwnPaintButton, true),
-        WithPaint(WithOutline(Cmd(kHeartPaint, 27, "心形图案", E::Parts), 2), kOwnPaintButton, true),
-        WithPaint(Cmd(kFill, 24, "填充\tK", E::Parts), 2, false),
-        WithPaint(Cmd(kPickColour, 25, "取色", E::Parts), 3, false),
-        Cmd(kPictureMap, 32, "贴图", E::PartsPicture),
-        NoReset(Cmd(kMirrorPart, 34, "镜像模型", E::Picked)),
+        Cmd(kSelect, SubMode::Select, "选择", E::Always),
+        NoReset(Cmd(kSketch, SubMode::Outline, "草图绘制", E::FreeHand)),
+        NoReset(Cmd(kExtrude, SubMode::Extrude, "拉伸体绘制", E::FreeHand)),
+        Cmd(kRevolve, SubMode::Revolve, "回转体绘制", E::FreeHand),
+        Cmd(kPipe, SubMode::Pipe, "管道曲面", E::FreeHand),
+        WithHelp(Cmd(kAxisDeform, SubMode::AxisDeform, "轴变形", E::Parts), 10042),
+        Cmd(kJointDeform, SubMode::JointDeform, "关节变形", E::Parts),
+        WithHelp(Cmd(kContourDeform, SubMode::ContourDeform, "轮廓变形", E::Parts), 10043),
+        WithHelp(Cmd(kCut, SubMode::Cut, "模型切割", E::Parts), 10039),
+        Cmd(kTrim, SubMode::Trim, "模型切除", E::Parts),
+        Cmd(kSplit, SubMode::Split, "切分", E::Parts),
+        Cmd(kLoopStretch, SubMode::LoopStretch, "拉伸", E::Parts),
+        Cmd(kLineStretch, SubMode::LineStretch, "拉伸（第二种）", E::Parts),
+        WithHelp(Cmd(kMerge, SubMode::Merge, "模型合并\tM", E::TwoParts), 10038),
+        WithHelp(Cmd(kLocalSmooth, SubMode::LocalSmooth, "局部表面光滑", E::Parts), 10046),
+        WithHelp(Cmd(kLocalRefine, SubMode::LocalRefine, "局部网格加密", E::Parts), 10048),
+        Cmd(kFlatten, SubMode::Flatten, "表面抹平", E::Parts),
+        Cmd(kFreeLine, SubMode::FreeLine, "在模型表面上绘制自由线", E::Parts),
+        WithPrimitive(Cmd(kSphere, SubMode::Sphere, "球", E::FreeHand), P::IcoSphere),
+        WithPrimitive(Cmd(kEllipsoid, SubMode::Ellipsoid, "椭球", E::FreeHand), P::IcoSphere),
+        WithPrimitive(Cmd(kCube, SubMode::Cube, "立方体", E::FreeHand), P::Cube),
+        WithPrimitive(Cmd(kCylinder, SubMode::Cylinder, "圆柱", E::FreeHand), P::Cylinder),
+        WithPrimitive(Cmd(kCone, SubMode::Cone, "圆锥", E::FreeHand), P::Cone),
+        WithPrimitive(Cmd(kTorus, SubMode::Torus, "圆环", E::FreeHand), P::Torus),
+        WithHelp(
+            WithOutline(Cmd(kEllipsoidOutline, SubMode::EllipseOutline, "椭球体绘制", E::FreeHand), 1), 10037),
+        WithOutline(Cmd(kHeart, SubMode::HeartOutline, "心型", E::FreeHand), 2),
+        WithPaint(Cmd(kBrush, SubMode::Brush, "画笔\tD", E::Parts), 0, true),
+        WithPaint(Cmd(kCurvePaint, SubMode::CurvePaint, "曲线", E::Parts), 1, true),
+        WithPaint(
+            WithOutline(Cmd(kEllipsePaint, SubMode::EllipsePaint, "椭圆", E::Parts), 1), kOwnPaintButton, true),
+        WithPaint(
+            WithOutline(Cmd(kHeartPaint, SubMode::HeartPaint, "心形图案", E::Parts), 2), kOwnPaintButton, true),
+        WithPaint(Cmd(kFill, SubMode::Fill, "填充\tK", E::Parts), 2, false),
+        WithPaint(Cmd(kPickColour, SubMode::PickColour, "取色", E::Parts), 3, false),
+        Cmd(kPictureMap, SubMode::PictureMap, "贴图", E::PartsPicture),
+        NoReset(Cmd(kMirrorPart, SubMode::MirrorPart, "镜像模型", E::Picked)),
     };
 }
 
@@ -127,9 +130,10 @@ CommandState ModeCommandState(const ModeCommand& cmd, const ToolState& tool)
         break;
     }
     if (cmd.id == kSelect)
-        s.checked = tool.freeHand && tool.parts > 0 && tool.subMode == -1;
+        s.checked = tool.freeHand && tool.parts > 0 && tool.subMode == SubMode::Select;
     else if (cmd.id == kSketch)
-        s.checked = s.enabled && tool.freeHand && (tool.subMode == 0 || tool.subMode == 29);
+        s.checked = s.enabled && tool.freeHand
+            && (tool.subMode == SubMode::Outline || tool.subMode == SubMode::LoopStretch);
     else if (cmd.id == kFreeLine)
         s.checked = inMode; // ticked also while disabled
     else
@@ -203,11 +207,12 @@ CommandState ShowTextureState(int parts, bool& showTexture)
     return {false, false};
 }
 
-int TipsPageNumber(views::ToolKind tool, int subMode, int sketchSubMode, int transformMode)
+int TipsPageNumber(views::ToolKind tool, SubMode subMode, SubMode sketchSubMode, int transformMode)
 {
     switch (tool) {
     case views::ToolKind::FreeHand: {
-        int page = 10001 + (subMode == 11 ? sketchSubMode : subMode);
+        // The free-hand pages are numbered after the stored sub-modes.
+        int page = 10001 + StoredSubMode(subMode == SubMode::SketchEdit ? sketchSubMode : subMode);
         if (transformMode == 5)
             page = 40001;
         else if (transformMode == 6)
@@ -227,37 +232,30 @@ int TipsPageNumber(views::ToolKind tool, int subMode, int sketchSubMode, int tra
 
 namespace {
 
-// The free-hand tool's sub-modes: -1 (selection) to 35; 33 is not used.
-std::vector<int> FreeHandSubModes()
-{
-    std::vector<int> modes;
-    for (int m = -1; m <= 35; ++m)
-        if (m != 33)
-            modes.push_back(m);
-    return modes;
-}
-
 // The sub-modes in which a sketch is drawn (those with an option dialog): sketch
-// editing (11) shows the page of one of these.
-constexpr int kSketchSubModes[] = {0, 1, 2, 9, 10, 12, 13, 23, 26, 27, 32, 35};
+// editing shows the page of one of these.
+constexpr SubMode kSketchSubModes[] = {SubMode::Outline, SubMode::Revolve, SubMode::Pipe, SubMode::EllipseOutline,
+    SubMode::HeartOutline, SubMode::Cut, SubMode::Trim, SubMode::CurvePaint, SubMode::EllipsePaint,
+    SubMode::HeartPaint, SubMode::PictureMap, SubMode::Extrude};
 
 } // namespace
 
 std::vector<int> TipsPageIds()
 {
     std::set<int> ids;
-    for (int m : FreeHandSubModes()) {
-        if (m == 11) {
-            for (int drawn : kSketchSubModes)
-                ids.insert(TipsPageNumber(views::ToolKind::FreeHand, 11, drawn, -1));
+    const SubMode none = SubMode::Outline;
+    for (SubMode m : kEverySubMode) {
+        if (m == SubMode::SketchEdit) {
+            for (SubMode drawn : kSketchSubModes)
+                ids.insert(TipsPageNumber(views::ToolKind::FreeHand, SubMode::SketchEdit, drawn, -1));
         } else {
-            ids.insert(TipsPageNumber(views::ToolKind::FreeHand, m, 0, -1));
+            ids.insert(TipsPageNumber(views::ToolKind::FreeHand, m, none, -1));
         }
     }
     for (int transform : {5, 6, 7})
-        ids.insert(TipsPageNumber(views::ToolKind::FreeHand, 0, 0, transform));
-    ids.insert(TipsPageNumber(views::ToolKind::LocalShape, 0, 0, -1));
-    ids.insert(TipsPageNumber(views::ToolKind::Ruler, 0, 0, -1));
+        ids.insert(TipsPageNumber(views::ToolKind::FreeHand, none, none, transform));
+    ids.insert(TipsPageNumber(views::ToolKind::LocalShape, none, none, -1));
+    ids.insert(TipsPageNumber(views::ToolKind::Ruler, none, none, -1));
     return std::vector<int>(ids.begin(), ids.end());
 }
 

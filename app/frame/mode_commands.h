@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/frame/command_table.h"
+#include "app/model/sub_mode.h"
 #include "app/views/view_rules.h"
 
 namespace modecmd {
@@ -81,7 +82,7 @@ enum class Primitive { None, IcoSphere, Cube, Cylinder, Cone, Torus };
 
 struct ModeCommand {
     unsigned id;
-    int subMode;
+    SubMode subMode;
     const char* text; // menu item or prompt
     EnableRule enable;
     int helpId = 0;      // the view's context help id, 0 for none
@@ -104,7 +105,7 @@ const ModeCommand* FindModeCommand(unsigned id);
 // What the update rules read.
 struct ToolState {
     bool freeHand = false; // the current tool is the free-hand tool
-    int subMode = 0;
+    SubMode subMode = SubMode::Outline;
     int parts = 0;
     int picked = 0; // the tool's picked parts
     bool showPicture = false;
@@ -130,8 +131,8 @@ CommandState ShowTextureState(int parts, bool& showTexture);
 
 // ---- tips page
 // The page number of the current tool; 0 when no tool is current.
-// sketchSubMode is the sub-mode the sketch was drawn in (read in sub-mode 11).
-int TipsPageNumber(views::ToolKind tool, int subMode, int sketchSubMode, int transformMode);
+// sketchSubMode is the sub-mode the sketch was drawn in (read while editing a sketch).
+int TipsPageNumber(views::ToolKind tool, SubMode subMode, SubMode sketchSubMode, int transformMode);
 // Every page number TipsPageNumber gives for the tools, the free-hand tool's
 // sub-modes (sketch editing through each sub-mode that draws a sketch) and the
 // part transforms, ascending and each once: the pages the program must ship.

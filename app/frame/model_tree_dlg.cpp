@@ -265,7 +265,7 @@ void CModelTreeDlg::OnSelChanged()
         // as a click in the view makes it. Sketch editing and the joint keep
         // their own part.
         FFreeHandDrawToy* tool = m_pView ? FFreeHandDrawToy::Of(m_pView) : nullptr;
-        if (tool && tool->m_nSubMode != 11 && tool->m_nSubMode != 20)
+        if (tool && tool->m_nSubMode != SubMode::SketchEdit && tool->m_nSubMode != SubMode::JointDeform)
             tool->m_pickedToys = model.selIdx;
     }
     m_followedId = FirstSelectedId();

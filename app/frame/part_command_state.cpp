@@ -26,7 +26,7 @@ modecmd::CommandState PartCommandState(unsigned id, const PartCommandInput& in)
     case cmd::kMirror:
         s.enabled = in.freeHand && meshops::SymmetricAvailable() && (in.selected == 1 || in.parts == 1);
         // Ticked while its dialog runs, whatever the selection is then.
-        s.checked = in.freeHand && in.subMode == 17;
+        s.checked = in.freeHand && in.subMode == SubMode::SymmetryPlane;
         break;
     case cmd::kModelSize:
         s.enabled = in.parts > 0;
@@ -44,9 +44,9 @@ modecmd::CommandState PartCommandState(unsigned id, const PartCommandInput& in)
     return s;
 }
 
-bool ToolHoldsItsPart(int subMode)
+bool ToolHoldsItsPart(SubMode subMode)
 {
-    return subMode == 11 || subMode == 20;
+    return subMode == SubMode::SketchEdit || subMode == SubMode::JointDeform;
 }
 
 bool PartCommandTickable(unsigned id)

@@ -114,7 +114,7 @@ modecmd::ToolState ToyViewCommands::ToolState() const
     modecmd::ToolState s;
     const FFreeHandDrawToy* tool = FreeHandTool();
     s.freeHand = tool != nullptr;
-    s.subMode = tool ? tool->m_nSubMode : 0;
+    s.subMode = tool ? tool->m_nSubMode : SubMode::Outline;
     s.picked = tool ? int(tool->m_pickedToys.size()) : 0;
     s.parts = PartCount();
     s.showPicture = m_view.m_showPicture;

@@ -39,7 +39,7 @@ ToyViewPartCommands::ToyViewPartCommands(CToyView& view, PartCommandsOwner& owne
                 CDrawDoc* doc = Document();
                 in.anyTool = m_view.GetTool() != nullptr;
                 in.freeHand = tool != nullptr;
-                in.subMode = tool ? tool->m_nSubMode : 0;
+                in.subMode = tool ? tool->m_nSubMode : SubMode::Outline;
                 in.picked = tool ? int(tool->m_pickedToys.size()) : 0;
                 in.parts = doc ? doc->m_model.size() : 0;
                 in.selected = doc ? int(doc->m_model.selIdx.size()) : 0;
@@ -68,7 +68,7 @@ CDrawDoc* ToyViewPartCommands::Document() const
     return DocumentOf(m_view);
 }
 
-void ToyViewPartCommands::SetSubMode(int mode)
+void ToyViewPartCommands::SetSubMode(SubMode mode)
 {
     if (FFreeHandDrawToy* tool = FreeHandTool())
         tool->m_nSubMode = mode;
@@ -136,9 +136,10 @@ void ToyViewPartCommands::OnPaste()
     // Copies of big parts, their paint and their undo step take a while.
     platform::WaitCursor wait;
     m_view.ChangeToFreeHandDrawToy();
-    SetSubMode(-1);
-    if (partcmd::PasteParts(*doc, m_view.m_copyList, m_view.m_pasteOffset, -1) != partcmd::Outcome::Done) {
-        SetSubMode(0);
+    SetSubMode(SubMode::Select);
+    if (partcmd::PasteParts(*doc, m_view.m_copyList, m_view.m_pasteOffset, SubMode::Select)
+        != partcmd::Outcome::Done) {
+        SetSubMode(SubMode::Outline);
         return;
     }
     m_owner.RefreshModelTree();
@@ -156,10 +157,11 @@ void ToyViewPartCommands::OnMirrorPaste()
     CSetMirrorPlaneDlg dlg(&m_view, m_view.GetContainer() ? m_view.GetContainer()->window() : nullptr);
     dlg.m_nPlane = 1;
     const bool ok = m_owner.RunDialog(dlg) == QDialog::Accepted;
-    SetSubMode(-1);
+    SetSubMode(SubMode::Select);
     if (ok) {
         platform::WaitCursor wait; // the mirrored copies, after the dialog
-        if (partcmd::MirrorPasteParts(*doc, m_view.m_copyList, dlg.m_nPlane, -1) == partcmd::Outcome::Done)
+        if (partcmd::MirrorPasteParts(*doc, m_view.m_copyList, dlg.m_nPlane, SubMode::Select)
+            == partcmd::Outcome::Done)
             m_owner.RefreshModelTree();
     }
     m_view.Render();
@@ -178,7 +180,7 @@ void ToyViewPartCommands::OnSymmetry()
         return;
     m_view.m_symToy = toy;
     m_view.ChangeToFreeHandDrawToy();
-    SetSubMode(17);
+    SetSubMode(SubMode::SymmetryPlane);
     m_owner.SetContextHelpId(10045);
     m_view.UpdateTipsPage();
 
@@ -201,7 +203,7 @@ void ToyViewPartCommands::OnSymmetry()
         m_view.m_symToy = -1;
         m_view.m_symShown = false;
         m_view.m_symMoved = false;
-        SetSubMode(-1);
+        SetSubMode(SubMode::Select);
         m_view.Render();
     };
     if (!ok) {
@@ -215,10 +217,10 @@ void ToyViewPartCommands::OnSymmetry()
             m_view.m_symCentre = m_view.m_symMovedCentre;
         FFreeHandDrawToy* tool = FreeHandTool();
         partcmd::SymmetricCopy(*doc, m_view.m_symToy, m_view.m_symPlane, m_view.m_symCentre,
-            tool ? tool->m_nSubMode : 0);
+            tool ? tool->m_nSubMode : SubMode::Outline);
     } else {
         partcmd::SymmetricBody(*doc, m_view.m_symToy, m_view.m_symPlane, m_view.m_symSide, m_view.m_symCentre,
-            m_view.m_node, m_view.m_orientNode, 17);
+            m_view.m_node, m_view.m_orientNode, SubMode::SymmetryPlane);
     }
     m_owner.RefreshModelTree();
     end();
@@ -289,7 +291,7 @@ void ToyViewPartCommands::OnRefineAll()
     CDrawDoc* doc = Document();
     if (!doc || partcmd::RefineParts(*doc, targets) != partcmd::Outcome::Done)
         return;
-    SetSubMode(-1);
+    SetSubMode(SubMode::Select);
     ResetToolKeepingSelection();
     KeepChangedPartsPicked();
     m_view.Render();
@@ -302,7 +304,7 @@ void ToyViewPartCommands::OnSimplifyAll()
     CDrawDoc* doc = Document();
     if (!doc || partcmd::SimplifyParts(*doc, targets) != partcmd::Outcome::Done)
         return;
-    SetSubMode(-1);
+    SetSubMode(SubMode::Select);
     ResetToolKeepingSelection();
     KeepChangedPartsPicked();
     m_view.Render();
@@ -315,7 +317,7 @@ void ToyViewPartCommands::OnSmoothAll()
     CDrawDoc* doc = Document();
     if (!doc || partcmd::SmoothParts(*doc, targets) != partcmd::Outcome::Done)
         return;
-    SetSubMode(-1);
+    SetSubMode(SubMode::Select);
     KeepChangedPartsPicked();
     m_view.Render();
 }

@@ -6,6 +6,7 @@
 // dialogs and the drawing around them. The view's command object owns one of
 // these, which puts its commands into the view's command map, and gives it
 // what it needs of that object through PartCommandsOwner.
+#include "app/model/sub_mode.h"
 #include "foundation/cvector.h"
 
 class CToyView;
@@ -49,7 +50,7 @@ private:
     static const unsigned kIds[9];
     FFreeHandDrawToy* FreeHandTool() const;
     CDrawDoc* Document() const;
-    void SetSubMode(int mode);
+    void SetSubMode(SubMode mode);
     // The start of the whole-mesh commands: back to a fresh free-hand tool with
     // the selection kept, the context help id set; the parts to work on.
     gomb::cvector<int> StartWholeMesh(int helpId);

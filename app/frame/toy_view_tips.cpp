@@ -18,8 +18,8 @@ int ToyViewCommands::CurrentTipsPage() const
 {
     const FActionT* tool = m_view.GetTool();
     const views::ToolKind kind = views::ToolKindOf(tool != nullptr, m_view.ToolMagic());
-    int subMode = 0;
-    int sketchSubMode = 0;
+    SubMode subMode = SubMode::Outline;
+    SubMode sketchSubMode = SubMode::Outline;
     if (kind == views::ToolKind::FreeHand) {
         if (const FFreeHandDrawToy* freeHand = FFreeHandDrawToy::Of(m_view.GetTool())) {
             subMode = freeHand->m_nSubMode;

@@ -6,6 +6,8 @@
 // every operation.
 #include <cstdint>
 
+#include "app/model/sub_mode.h"
+
 namespace gomb {
 class CSpline;
 }
@@ -32,13 +34,15 @@ public:
     std::uint32_t GetClassMagic() const override { return kFreeHandMagic; }
     DocFreeHandTool* AsFreeHand() override { return this; }
 
-    // The sub-mode (-1 for none), and the sub-mode the sketch was drawn in.
-    virtual int GetSubMode() const { return -1; }
-    virtual void SetSubMode(int) {}
+    // The sub-mode, and the sub-mode the sketch was drawn in.
+    virtual SubMode GetSubMode() const { return SubMode::Select; }
+    virtual void SetSubMode(SubMode) {}
     // The sub-mode an undo or redo step recorded, entered with what it needs to
     // work (a primitive's template); SetSubMode unless the tool says otherwise.
-    virtual void RestoreSubMode(int mode) { SetSubMode(mode); }
-    virtual void SetDrawnInSubMode(int) {}
+    virtual void RestoreSubMode(SubMode mode) { SetSubMode(mode); }
+    virtual void SetDrawnInSubMode(SubMode) {}
+    // A drawn sketch is being edited (its points dragged, its dialog open).
+    virtual bool EditsSketch() const { return false; }
     // Empties the picked-part lists and sets the current picked part to -1.
     virtual void ClearPickedParts() {}
 
@@ -52,5 +56,5 @@ public:
     // Opens the option dialog of the drawn-in sub-mode again.
     virtual void ShowSketchDialog() {}
     // An undo or redo made current a step taken in sub-mode stepMode.
-    virtual void StepRestored(int /*stepMode*/) {}
+    virtual void StepRestored(SubMode /*stepMode*/) {}
 };

@@ -240,7 +240,7 @@ bool CDrawDoc::CanOpenToyLib() const
 {
     DocTool* tool = m_pToyView ? m_pToyView->CurrentTool() : nullptr;
     DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr;
-    return !(freeHand && freeHand->GetSubMode() == 11);
+    return !(freeHand && freeHand->EditsSketch());
 }
 
 // ------------------------------------------------------------------ model operations
@@ -260,7 +260,7 @@ bool CDrawDoc::DeleteOneModel(int index)
             freeHand->ClearPickedParts();
         m_pToyView->Render();
     }
-    RecordModelChange(gomb::cvector<bool>(unsigned(m_model.size()), false), -1);
+    RecordModelChange(gomb::cvector<bool>(unsigned(m_model.size()), false), SubMode::Select);
     return true;
 }
 

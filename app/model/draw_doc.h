@@ -16,6 +16,7 @@
 
 #include "app/model/exchange_document.h"
 #include "app/model/project_body.h"
+#include "app/model/sub_mode.h"
 #include "app/model/tool_document.h"
 #include "app/model/toy_view_document.h"
 #include "app/model/undo_history.h"
@@ -306,7 +307,7 @@ public:
 
 private:
     // Records one step of the model with the given mesh flags and no paint.
-    void RecordModelChange(const gomb::cvector<bool>& meshFlags, int mode);
+    void RecordModelChange(const gomb::cvector<bool>& meshFlags, SubMode mode);
     // Restores the state of the step that became current.
     void RestoreCurrentStep(bool undo);
     void RestoreModelSnapshot(const gomb::XToyModelUndoRedoData& data, bool undo);
@@ -319,7 +320,7 @@ private:
     // The refresh common to a change of unit and of grid size.
     void RefreshAfterSettingChange();
     // The mode the current tool records with: the free-hand tool's sub-mode, else -1.
-    int CurrentToolMode() const;
+    SubMode CurrentToolMode() const;
 
     DocToyView* m_pToyView = nullptr;
     DocFlatView* m_pPatView = nullptr;

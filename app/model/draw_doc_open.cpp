@@ -115,7 +115,7 @@ void CDrawDoc::SelectAfterOpen()
         m_pToyView->ChangeToFreeHandDrawToy();
         DocTool* tool = m_pToyView->CurrentTool();
         if (DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr)
-            freeHand->SetSubMode(-1);
+            freeHand->SetSubMode(SubMode::Select);
         m_pToyView->UpdateTipsPage();
         m_pToyView->ShowToolHint();
         if (tool)

@@ -20,7 +20,7 @@ bool CDrawDoc::RenameOneModel(int index, const std::string& name)
     if (m_model.subToys[index].name == name)
         return false;
     m_model.subToys[index].name = name;
-    RecordModelChange(gomb::cvector<bool>(unsigned(m_model.size()), false), -1);
+    RecordModelChange(gomb::cvector<bool>(unsigned(m_model.size()), false), SubMode::Select);
     if (m_pToyView)
         m_pToyView->Render();
     return true;
@@ -31,7 +31,7 @@ bool CDrawDoc::SetOneModelShown(int index, bool show)
     if (!IsPartIndex(m_model, index) || m_model.subToys[index].visible == show)
         return false;
     m_model.subToys[index].visible = show;
-    RecordModelChange(gomb::cvector<bool>(unsigned(m_model.size()), false), -1);
+    RecordModelChange(gomb::cvector<bool>(unsigned(m_model.size()), false), SubMode::Select);
     if (m_pToyView)
         m_pToyView->Render();
     return true;
@@ -41,7 +41,7 @@ bool CDrawDoc::ReparentOneModel(int index, int parent)
 {
     if (!treerules::Reparent(m_model, index, parent))
         return false;
-    RecordModelChange(gomb::cvector<bool>(unsigned(m_model.size()), false), -1);
+    RecordModelChange(gomb::cvector<bool>(unsigned(m_model.size()), false), SubMode::Select);
     if (m_pToyView)
         m_pToyView->Render();
     return true;

@@ -69,11 +69,11 @@ gomb::cvector<bool> FlagsFor(const gomb::cvector<bool>& flags, int n)
 
 } // namespace
 
-int CDrawDoc::CurrentToolMode() const
+SubMode CDrawDoc::CurrentToolMode() const
 {
     DocTool* tool = m_pToyView ? m_pToyView->CurrentTool() : nullptr;
     DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr;
-    return freeHand ? freeHand->GetSubMode() : -1;
+    return freeHand ? freeHand->GetSubMode() : SubMode::Select;
 }
 
 // ------------------------------------------------------------------ recording
@@ -147,7 +147,7 @@ void CDrawDoc::RecordBaseStep(bool withView)
     // A new project starts in the mode its tool is in (drawing an outline): undoing
     // back to it must leave that mode, so that the next stroke draws again. An
     // opened project starts in selection.
-    int mode = -1;
+    SubMode mode = SubMode::Select;
     if (withView && m_pToyView) {
         DocTool* tool = m_pToyView->CurrentTool();
         if (DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr)
@@ -157,13 +157,13 @@ void CDrawDoc::RecordBaseStep(bool withView)
         gomb::XViewDirUndoRedoData* view = new gomb::XViewDirUndoRedoData;
         view->sceneNode = m_pToyView->SceneNode();
         view->viewNode = m_pToyView->OrientNode();
-        view->toolMode = mode;
+        view->toolMode = StoredSubMode(mode);
         m_undoRecords.push_back(view);
     }
     XToyModelUndoRedoData* model = new XToyModelUndoRedoData;
     const unsigned n = unsigned(m_model.size());
     RecordToys(model, gomb::cvector<bool>(n, true), gomb::cvector<bool>(n, true));
-    model->toolMode = mode;
+    model->toolMode = StoredSubMode(mode);
     m_undoRecords.push_back(model);
     // The step takes the snapshot itself: an opened model is copied once, not twice.
     m_history.Adopt(m_undoRecords);
@@ -180,17 +180,17 @@ void CDrawDoc::RecordAppendStep(int firstNew)
     m_undoRecords.clear();
     gomb::XToyModelUndoRedoData* data = new gomb::XToyModelUndoRedoData;
     SetToysUndoRedoData(data, added, added);
-    data->toolMode = -1;
+    data->toolMode = StoredSubMode(SubMode::Select);
     m_undoRecords.push_back(data);
     AddUndoRedoData();
 }
 
-void CDrawDoc::RecordModelChange(const gomb::cvector<bool>& meshFlags, int mode)
+void CDrawDoc::RecordModelChange(const gomb::cvector<bool>& meshFlags, SubMode mode)
 {
     m_undoRecords.clear();
     XToyModelUndoRedoData* model = new XToyModelUndoRedoData;
     SetToysChangeUndoRedoData(model, meshFlags);
-    model->toolMode = mode;
+    model->toolMode = StoredSubMode(mode);
     m_undoRecords.push_back(model);
     AddUndoRedoData();
 }
@@ -314,12 +314,14 @@ void CDrawDoc::RestoreModelSnapshot(const XToyModelUndoRedoData& data, bool undo
         }
         DocTool* tool = m_pToyView->CurrentTool();
         if (DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr)
-            freeHand->RestoreSubMode(data.toolMode);
+            freeHand->RestoreSubMode(SubModeFromStored(data.toolMode));
     }
     if (m_pFrame)
-        if (DocColorBar* bar = m_pFrame->ColorBar())
-            bar->SetToolButtonStates(data.toolMode == 22, data.toolMode == 23, data.toolMode == 24,
-                data.toolMode == 25);
+        if (DocColorBar* bar = m_pFrame->ColorBar()) {
+            const SubMode mode = SubModeFromStored(data.toolMode);
+            bar->SetToolButtonStates(mode == SubMode::Brush, mode == SubMode::CurvePaint, mode == SubMode::Fill,
+                mode == SubMode::PickColour);
+        }
 }
 
 void CDrawDoc::RestoreCurrentStep(bool undo)
@@ -327,7 +329,7 @@ void CDrawDoc::RestoreCurrentStep(bool undo)
     if (m_pToyView && FacesHeld(m_history.Step(m_history.Index())) >= kLongStepFaces)
         m_pToyView->ShowNowIfCovered();
     m_undoRecords = m_history.Step(m_history.Index());
-    int stepMode = -1;
+    SubMode stepMode = SubMode::Select;
     for (unsigned a = 0; a < m_undoRecords.size(); ++a) {
         const gomb::CtrlEntity* e = m_undoRecords[int(a)];
         if (!e)
@@ -335,7 +337,7 @@ void CDrawDoc::RestoreCurrentStep(bool undo)
         switch (e->ClassID()) {
         case gomb::classid::XToyModelUndoRedoData:
             RestoreModelSnapshot(ModelSnapshot(*e), undo);
-            stepMode = ModelSnapshot(*e).toolMode;
+            stepMode = SubModeFromStored(ModelSnapshot(*e).toolMode);
             break;
         case gomb::classid::XSketchUndoRedoData: {
             DocTool* tool = m_pToyView ? m_pToyView->CurrentTool() : nullptr;
@@ -346,18 +348,19 @@ void CDrawDoc::RestoreCurrentStep(bool undo)
             freeHand->SetSketch(sketch.sketch, sketch.sketchIndex);
             freeHand->SetSketchShown(false);
             freeHand->RebuildSketchPolyLines();
-            freeHand->SetSubMode(sketch.toolMode);
-            freeHand->SetDrawnInSubMode(sketch.drawMode);
+            freeHand->SetSubMode(SubModeFromStored(sketch.toolMode));
+            freeHand->SetDrawnInSubMode(SubModeFromStored(sketch.drawMode));
             if (sketch.sketch.GetCtrlPointArr().size() == 0) {
                 freeHand->HideOptionDialog();
             } else {
                 freeHand->SetSketchShown(true);
-                if (sketch.toolMode == 11) {
-                    const int drawn = sketch.drawMode;
-                    if (drawn == 0 || drawn == 9 || drawn == 35) {
+                if (SubModeFromStored(sketch.toolMode) == SubMode::SketchEdit) {
+                    const SubMode drawn = SubModeFromStored(sketch.drawMode);
+                    if (drawn == SubMode::Outline || drawn == SubMode::EllipseOutline
+                        || drawn == SubMode::Extrude) {
                         freeHand->SetSketchSymmetric(sketch.symmetric);
                         m_pToyView->SetSymmetricSketch(sketch.symmetric);
-                    } else if (drawn == 1) {
+                    } else if (drawn == SubMode::Revolve) {
                         freeHand->SetSketchSymmetric(true);
                         m_pToyView->SetSymmetricSketch(true);
                     }
@@ -369,7 +372,7 @@ void CDrawDoc::RestoreCurrentStep(bool undo)
         }
         case gomb::classid::XViewDirUndoRedoData: {
             const auto& view = static_cast<const gomb::XViewDirUndoRedoData&>(*e);
-            if (m_pToyView && (!undo || view.toolMode == 11))
+            if (m_pToyView && (!undo || SubModeFromStored(view.toolMode) == SubMode::SketchEdit))
                 m_pToyView->RestoreNodes(view.sceneNode, view.viewNode);
             break;
         }

@@ -32,18 +32,18 @@ bool IsPart(const CDrawDoc& doc, int index)
 enum class Snapshot { Geometry, Placement };
 
 // The view's record of a step: its camera as the step leaves it.
-gomb::XViewDirUndoRedoData* ViewRecord(const gomb::TNode& sceneNode, const gomb::TNode& viewNode, int mode)
+gomb::XViewDirUndoRedoData* ViewRecord(const gomb::TNode& sceneNode, const gomb::TNode& viewNode, SubMode mode)
 {
     auto* view = new gomb::XViewDirUndoRedoData;
     view->sceneNode = sceneNode;
     view->viewNode = viewNode;
-    view->toolMode = mode;
+    view->toolMode = StoredSubMode(mode);
     return view;
 }
 
 // One undo step: optionally the view's record (which the step takes), then the
 // model with the flagged parts.
-void RecordStep(CDrawDoc& doc, Snapshot kind, const gomb::cvector<bool>& flags, int mode,
+void RecordStep(CDrawDoc& doc, Snapshot kind, const gomb::cvector<bool>& flags, SubMode mode,
     gomb::XViewDirUndoRedoData* view = nullptr)
 {
     doc.m_undoRecords.clear();
@@ -54,7 +54,7 @@ void RecordStep(CDrawDoc& doc, Snapshot kind, const gomb::cvector<bool>& flags, 
         doc.SetToysUndoRedoData(model, flags, flags);
     else
         doc.SetToysChangeUndoRedoData(model, flags);
-    model->toolMode = mode;
+    model->toolMode = StoredSubMode(mode);
     doc.m_undoRecords.push_back(model);
     doc.AddUndoRedoData();
 }
@@ -187,12 +187,13 @@ void DeleteParts(CDrawDoc& doc, const gomb::cvector<int>& picked, const std::fun
         // parts back where the user saw them, the redo goes to the start again.
         const gomb::TNode sceneBefore = camera->scene, orientBefore = camera->orient;
         camera->toStart();
-        view = ViewRecord(camera->scene, camera->orient, -1);
+        view = ViewRecord(camera->scene, camera->orient, SubMode::Select);
         view->keepsCameraBefore = true;
         view->sceneNodeBefore = sceneBefore;
         view->viewNodeBefore = orientBefore;
     }
-    RecordStep(doc, Snapshot::Placement, gomb::cvector<bool>(unsigned(doc.m_model.size()), false), -1, view);
+    RecordStep(
+        doc, Snapshot::Placement, gomb::cvector<bool>(unsigned(doc.m_model.size()), false), SubMode::Select, view);
 }
 
 bool RoomForCopies(const CDrawDoc& doc, const gomb::cvector<int>& ids)
@@ -202,10 +203,10 @@ bool RoomForCopies(const CDrawDoc& doc, const gomb::cvector<int>& ids)
 
 void RecordResize(CDrawDoc& doc)
 {
-    RecordStep(doc, Snapshot::Placement, gomb::cvector<bool>(unsigned(doc.m_model.size()), true), -1);
+    RecordStep(doc, Snapshot::Placement, gomb::cvector<bool>(unsigned(doc.m_model.size()), true), SubMode::Select);
 }
 
-Outcome PasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, Pnt3& offset, int mode)
+Outcome PasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, Pnt3& offset, SubMode mode)
 {
     const gomb::cvector<int> sources = FindParts(doc, ids);
     if (sources.size() == 0)
@@ -227,7 +228,7 @@ Outcome PasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, Pnt3& offset, i
     return Outcome::Done;
 }
 
-Outcome MirrorPasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, int plane, int mode)
+Outcome MirrorPasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, int plane, SubMode mode)
 {
     const int axis = AxisOfPlane(plane);
     const gomb::cvector<int> sources = FindParts(doc, ids);
@@ -250,7 +251,7 @@ Outcome MirrorPasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, int plane
     return Outcome::Done;
 }
 
-Outcome SymmetricCopy(CDrawDoc& doc, int part, int plane, const Pnt3& centre, int mode)
+Outcome SymmetricCopy(CDrawDoc& doc, int part, int plane, const Pnt3& centre, SubMode mode)
 {
     const int axis = AxisOfPlane(plane);
     if (axis < 0 || !IsPart(doc, part))
@@ -267,7 +268,7 @@ Outcome SymmetricCopy(CDrawDoc& doc, int part, int plane, const Pnt3& centre, in
 }
 
 Outcome SymmetricBody(CDrawDoc& doc, int part, int plane, int side, const Pnt3& centre,
-    const gomb::TNode& sceneNode, const gomb::TNode& viewNode, int mode)
+    const gomb::TNode& sceneNode, const gomb::TNode& viewNode, SubMode mode)
 {
     if (AxisOfPlane(plane) < 0 || !IsPart(doc, part))
         return Outcome::Nothing;
@@ -415,7 +416,7 @@ Outcome RefineParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
     gomb::cvector<int> refined;
     const bool refused = RefineEach(doc, targets, refined);
     if (refined.size() > 0)
-        RecordStep(doc, Snapshot::Geometry, FlagsOf(doc, refined), -1);
+        RecordStep(doc, Snapshot::Geometry, FlagsOf(doc, refined), SubMode::Select);
     if (refused)
         platform::Message(shape::kMsgFailed);
     return refined.size() > 0 ? Outcome::Done : Outcome::Refused;
@@ -448,7 +449,7 @@ Outcome SimplifyParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
     }
     if (!changed)
         return Outcome::Nothing;
-    RecordStep(doc, Snapshot::Geometry, FlagsOf(doc, targets), -1);
+    RecordStep(doc, Snapshot::Geometry, FlagsOf(doc, targets), SubMode::Select);
     return Outcome::Done;
 }
 
@@ -465,7 +466,7 @@ Outcome SmoothParts(CDrawDoc& doc, const gomb::cvector<int>& targets)
         gomb::editing::SmoothWholePart(mesh);
         MarkChanged(mesh);
     }
-    RecordStep(doc, Snapshot::Placement, FlagsOf(doc, targets), -1);
+    RecordStep(doc, Snapshot::Placement, FlagsOf(doc, targets), SubMode::Select);
     return Outcome::Done;
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "app/model/part_limit.h"
+#include "app/model/sub_mode.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 
@@ -64,7 +65,7 @@ void DeleteParts(CDrawDoc& doc, const gomb::cvector<int>& picked, const std::fun
 // kTooManyParts when they would make more than kMaxParts. New parts get the
 // document's next ids and the names "Toy<id>", their own paint textures, no
 // parent and no children. mode is recorded in the step.
-Outcome PasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, gomb::Pnt3& offset, int mode);
+Outcome PasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, gomb::Pnt3& offset, SubMode mode);
 // Whether the parts named by ids that still exist fit into the model; when they
 // do not, kTooManyParts is shown.
 bool RoomForCopies(const CDrawDoc& doc, const gomb::cvector<int>& ids);
@@ -72,16 +73,16 @@ bool RoomForCopies(const CDrawDoc& doc, const gomb::cvector<int>& ids);
 // against the whole model's largest value along it: c becomes M + (the part's
 // largest value) - c. Faces are turned so that the copy stays outward, and each
 // face shows the paint of the face it mirrors.
-Outcome MirrorPasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, int plane, int mode);
+Outcome MirrorPasteParts(CDrawDoc& doc, const gomb::cvector<int>& ids, int plane, SubMode mode);
 // Appends the mirror image of part about the plane through centre (only the
 // plane's coordinate of centre counts); refused at kMaxParts parts.
-Outcome SymmetricCopy(CDrawDoc& doc, int part, int plane, const gomb::Pnt3& centre, int mode);
+Outcome SymmetricCopy(CDrawDoc& doc, int part, int plane, const gomb::Pnt3& centre, SubMode mode);
 // Rebuilds part's mesh symmetric about the plane through centre with normal
 // side * axis; its paint is carried over. The step holds the view nodes. When
 // the mesh operation refuses (nothing on the kept side, or an unsound result)
 // the part is unchanged and kMsgFailed is shown.
 Outcome SymmetricBody(CDrawDoc& doc, int part, int plane, int side, const gomb::Pnt3& centre,
-    const gomb::TNode& sceneNode, const gomb::TNode& viewNode, int mode);
+    const gomb::TNode& sceneNode, const gomb::TNode& viewNode, SubMode mode);
 
 // The step after the model-size dialog scaled parts: every part's mesh.
 void RecordResize(CDrawDoc& doc);

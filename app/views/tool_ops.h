@@ -8,14 +8,19 @@
 
 #include "foundation/cvector.h"
 #include "foundation/spline.h"
+#include "app/model/sub_mode.h"
 
 class FreeHandToolOps {
 public:
     virtual ~FreeHandToolOps() = default;
 
-    // -1 selection, 0 sketch, ... (the shared sub-mode vocabulary).
-    virtual int GetSubMode() const { return -1; }
-    virtual void SetSubMode(int) {}
+    virtual SubMode GetSubMode() const { return SubMode::Select; }
+    virtual void SetSubMode(SubMode) {}
+    // What the tool is doing, for the view's own handling of Alt drags, the
+    // wheel, standard views and the right press.
+    virtual bool SelectsParts() const { return false; }
+    virtual bool EditsSketch() const { return false; }
+    virtual bool MapsPicture() const { return false; }
     // The picked parts and the current picked part (-1 for none).
     virtual gomb::cvector<int>& PickedParts() { return m_noParts; }
     virtual int& CurPickedPart() { return m_noPart; }

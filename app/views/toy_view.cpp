@@ -147,7 +147,7 @@ std::string CToyView::CurrentToolHint() const
 {
     const views::ToolKind kind = views::ToolKindOf(m_pTool != nullptr, ToolMagic());
     const FreeHandToolOps* f = FreeHand();
-    return views::ToolHintText(kind, f ? f->GetSubMode() : 0, m_transformMode);
+    return views::ToolHintText(kind, f ? f->GetSubMode() : SubMode::Outline, m_transformMode);
 }
 
 void CToyView::ShowCoordinateReadout(const CPoint& point)
@@ -195,7 +195,7 @@ void CToyView::SetCurCursor()
 {
     const FreeHandToolOps* f = FreeHand();
     const int id = views::ToyViewCursorId(platform::keystate::IsAltDown(), m_lButtonHeld, m_rButtonHeld, m_transformMode,
-        views::ToolKindOf(m_pTool != nullptr, ToolMagic()), f ? f->GetSubMode() : 0);
+        views::ToolKindOf(m_pTool != nullptr, ToolMagic()), f ? f->GetSubMode() : SubMode::Outline);
     if (id == views::kCursorBase)
         CBaseView::SetCurCursor();
     else

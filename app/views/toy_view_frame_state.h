@@ -12,6 +12,7 @@
 #include <functional>
 #include <vector>
 
+#include "app/model/sub_mode.h"
 #include "app/views/drag_keep_plan.h"
 #include "app/views/paint_stale_faces.h"
 #include "app/views/part_screen_rect.h"
@@ -70,7 +71,7 @@ struct ToyViewFrameState {
     bool m_keepWanted = false;
     // The tool and sub-mode that last drew an overlay (NoteOverlayGesture).
     const FActionT* m_overlayTool = nullptr;
-    int m_overlaySubMode = 0;
+    SubMode m_overlaySubMode = SubMode::Outline;
     // The parts whose paint changed since the last shown frame.
     std::vector<int> m_paintedParts;
     int m_framesShown = 0;

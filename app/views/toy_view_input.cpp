@@ -244,7 +244,7 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
             if (FreeHandToolOps* f = FreeHand()) {
                 f->CurPickedPart() = -1;
                 f->PickedParts().clear();
-                f->SetSubMode(-1);
+                f->SetSubMode(SubMode::Select);
             }
         }
         if (m_pTool)
@@ -253,7 +253,7 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
         return;
     }
     if (FreeHandToolOps* f = FreeHand()) {
-        if (f->GetSubMode() == -1 && !platform::keystate::IsAltDown()) {
+        if (f->SelectsParts() && !platform::keystate::IsAltDown()) {
             f->PickedParts().clear();
             if (m_pDoc)
                 m_pDoc->Model().selIdx.clear();
@@ -284,7 +284,7 @@ void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
         m_transformMode = -1;
         ChangeToFreeHandDrawToy();
         if (FreeHandToolOps* f = FreeHand())
-            f->SetSubMode(-1);
+            f->SetSubMode(SubMode::Select);
         if (m_pDoc) {
             gomb::XToyModel& model = m_pDoc->Model();
             for (int i = 0; i < model.size(); ++i)

@@ -222,7 +222,7 @@ void CToyView::ToolNotMade()
     if (FreeHandToolOps* f = FreeHand()) {
         ToolCallScope scope(*this);
         m_pTool->Reset();
-        f->SetSubMode(-1);
+        f->SetSubMode(SubMode::Select);
     }
     Render();
 }
@@ -255,7 +255,7 @@ void CToyView::ChangeToFreeHandDrawToy()
     if (FreeHandToolOps* f = FreeHand()) {
         ToolCallScope scope(*this);
         m_pTool->Reset();
-        f->SetSubMode(0);
+        f->SetSubMode(SubMode::Outline);
     } else {
         // The tool going may be in the middle of a drag: it records what the
         // drag changed before it goes.

@@ -62,12 +62,12 @@ void CToyView::BaseViewMouseMove(unsigned flags, int x, int y)
 
     if (alt) {
         if (FreeHandToolOps* f = FreeHand()) {
-            if (f->GetSubMode() == 11) {
+            if (f->EditsSketch()) {
                 f->TransformSketch(x, y);
                 Render();
                 return;
             }
-            if (f->GetSubMode() == 32 && m_mapActive) {
+            if (f->MapsPicture() && m_mapActive) {
                 f->AdjustMappedPicture(x, y);
                 Render();
                 return;
@@ -184,7 +184,7 @@ bool CToyView::OnMouseWheelMsg(unsigned flags, short delta, const CPoint& point)
     if (FreeHandToolOps* f = FreeHand()) {
         if (platform::keystate::IsAltDown()) {
             const double k = views::AltWheelScale(delta);
-            if (f->GetSubMode() == 11) {
+            if (f->EditsSketch()) {
                 gomb::CSpline& s = f->SketchSpline();
                 const int n = s.size();
                 if (n > 0) {
@@ -201,7 +201,7 @@ bool CToyView::OnMouseWheelMsg(unsigned flags, short delta, const CPoint& point)
                 Render();
                 return true;
             }
-            if (f->GetSubMode() == 32) {
+            if (f->MapsPicture()) {
                 m_mapping.scale = float(m_mapping.scale * k);
                 Render();
                 return true;
@@ -238,7 +238,7 @@ bool CToyView::FitFromTheFront(bool besideTips)
     if (!m_pDoc || m_pDoc->Model().size() == 0)
         return false;
     if (FreeHandToolOps* f = FreeHand()) {
-        if (f->GetSubMode() == 11)
+        if (f->EditsSketch())
             return false;
         m_pTool->Reset();
         f->ClearDeformSelection(0, true);
@@ -298,7 +298,7 @@ void CToyView::FitIfNothingInSight()
 void CToyView::SetStandardView(int index)
 {
     if (FreeHandToolOps* f = FreeHand())
-        if (f->GetSubMode() == 11)
+        if (f->EditsSketch())
             return;
     FitFromTheFront(false);
     m_lButtonHeld = false;

@@ -109,7 +109,7 @@ bool CToyView::DropLibrary(std::string path, int x, int y)
 void CToyView::DropFile(const std::string& path, int x, int y)
 {
     if (FreeHandToolOps* f = FreeHand()) {
-        const int before = f->GetSubMode();
+        const SubMode before = f->GetSubMode();
         {
             ToolCallScope scope(*this);
             f->HandleDroppedFile(path, x, y);

@@ -100,10 +100,10 @@ double CToyView::BrushCircleRadius()
     FreeHandToolOps* f = FreeHand();
     if (!f || platform::keystate::IsAltDown())
         return -1;
-    const int sub = f->GetSubMode();
+    const SubMode sub = f->GetSubMode();
     if (!views::SubModeShowsBrushCircle(sub))
         return -1;
-    if (sub == 16)
+    if (sub == SubMode::Flatten)
         return m_brushRadius;
     return views::PaintBrushRadius(f->BrushSize(), f->BrushUnitLength());
 }
@@ -306,7 +306,7 @@ void CToyView::NoteOverlayGesture()
 {
     FreeHandToolOps* f = FreeHand();
     m_overlayTool = f ? m_pTool : nullptr;
-    m_overlaySubMode = f ? f->GetSubMode() : 0;
+    m_overlaySubMode = f ? f->GetSubMode() : SubMode::Outline;
 }
 
 bool CToyView::WholeFramesKeepScene()

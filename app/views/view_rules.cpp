@@ -13,9 +13,9 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 
-bool InList(int v, std::initializer_list<int> list)
+bool InList(SubMode v, std::initializer_list<SubMode> list)
 {
-    for (int x : list)
+    for (SubMode x : list)
         if (x == v)
             return true;
     return false;
@@ -36,7 +36,7 @@ ToolKind ToolKindOf(bool hasTool, uint32_t magic)
 }
 
 int ToyViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, int transformMode, ToolKind tool,
-    int subMode)
+    SubMode subMode)
 {
     if (altHeld) {
         if (leftHeld && rightHeld)
@@ -55,17 +55,17 @@ int ToyViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, int transformMo
     }
     if (tool != ToolKind::FreeHand)
         return kCursorArrow;
-    if (subMode == 22)
+    if (subMode == SubMode::Brush)
         return kCursorBrush;
-    if (subMode == 24)
+    if (subMode == SubMode::Fill)
         return kCursorFill;
-    if (subMode == 25)
+    if (subMode == SubMode::PickColour)
         return kCursorPickColour;
-    if (InList(subMode, {12, 13, 18}))
+    if (InList(subMode, {SubMode::Cut, SubMode::Trim, SubMode::Merge}))
         return kCursorArrow;
-    if (InList(subMode, {0, 1, 23, 35}))
+    if (InList(subMode, {SubMode::Outline, SubMode::Revolve, SubMode::CurvePaint, SubMode::Extrude}))
         return kCursorSketch;
-    if ((subMode >= 3 && subMode <= 10) || subMode == 26 || subMode == 27)
+    if (IsPrimitiveSubMode(subMode) || IsOutlineTemplateSubMode(subMode) || IsShapePaintSubMode(subMode))
         return kCursorShape;
     return kCursorArrow;
 }
@@ -83,7 +83,7 @@ int FlatViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, bool middleHel
     return kCursorArrow;
 }
 
-std::string ToolHintText(ToolKind tool, int subMode, int transformMode)
+std::string ToolHintText(ToolKind tool, SubMode subMode, int transformMode)
 {
     switch (tool) {
     case ToolKind::LocalShape:
@@ -100,42 +100,42 @@ std::string ToolHintText(ToolKind tool, int subMode, int transformMode)
     default: break;
     }
     switch (subMode) {
-    case -1:
+    case SubMode::Select:
         return "按下左键和Alt键，移动鼠标旋转模型；按下右键和Alt键，移动鼠标移动模型；"
                "同时按下左右键和Alt键，移动鼠标缩放模型。";
-    case 0: return "按下左健，移动鼠标，绘制一根封闭的曲线，生成一个三维模型。";
-    case 1: return "绘制一根对称的封闭曲线，生成一个三维的回转体。";
-    case 3: return "点击一点确定球的中心，然后拖动鼠标确定球的大小，最后生成一个球。";
-    case 9: return "绘制一个椭圆，生成一个三维模型。";
-    case 11:
+    case SubMode::Outline: return "按下左健，移动鼠标，绘制一根封闭的曲线，生成一个三维模型。";
+    case SubMode::Revolve: return "绘制一根对称的封闭曲线，生成一个三维的回转体。";
+    case SubMode::Sphere: return "点击一点确定球的中心，然后拖动鼠标确定球的大小，最后生成一个球。";
+    case SubMode::EllipseOutline: return "绘制一个椭圆，生成一个三维模型。";
+    case SubMode::SketchEdit:
         return "移动控制顶点改变线的形状；编辑完成后，点击按钮『确认』。"
                "空白处点击可以增加控制顶点，在线上右击可以删除选中的控制顶点。";
-    case 12: return "绘制一根开口线，切除开口一侧的部分。";
-    case 13: return "绘制一根开口线，或在模型上绘制一根封闭的线，将线包含的表面切除。";
-    case 14: return "绘制一根开口线，或在模型上绘制一根封闭的线，使被线包含的表面光滑。";
-    case 15: return "绘制一根开口线，或在模型上绘制一根封闭的线，使被线包含的表面网格加密。";
-    case 16: return "按下左健，在模型表面上移动，使鼠标经过的表面平滑。";
-    case 17:
+    case SubMode::Cut: return "绘制一根开口线，切除开口一侧的部分。";
+    case SubMode::Trim: return "绘制一根开口线，或在模型上绘制一根封闭的线，将线包含的表面切除。";
+    case SubMode::LocalSmooth: return "绘制一根开口线，或在模型上绘制一根封闭的线，使被线包含的表面光滑。";
+    case SubMode::LocalRefine: return "绘制一根开口线，或在模型上绘制一根封闭的线，使被线包含的表面网格加密。";
+    case SubMode::Flatten: return "按下左健，在模型表面上移动，使鼠标经过的表面平滑。";
+    case SubMode::SymmetryPlane:
         return "选择对称面和对称基准后，调整对称中心的位置，最后点击按钮『确认』，生成对称的模型。";
-    case 18: return "绘制一根连接两个模型的线，将两个模型合并为一个模型。";
-    case 20:
+    case SubMode::Merge: return "绘制一根连接两个模型的线，将两个模型合并为一个模型。";
+    case SubMode::JointDeform:
         return "在模型上确定一个关节点，然后再确定一个旋转点；拖动旋转点，可以改变模型的形状。";
-    case 21:
+    case SubMode::ContourDeform:
         return "在视图中绘制一根中心线，显示轮廓线变形的控制线；拖动线上的控制顶点，可以改变模型的形状。";
-    case 22:
+    case SubMode::Brush:
         return "按下左健，在模型表面上移动，改变鼠标经过的表面部分的颜色。使用上下键可以改变画笔的大小。";
-    case 23:
+    case SubMode::CurvePaint:
         return "按下左健，绘制一根曲线，然后将选定的颜色按曲线的形状显示在三维表面。"
                "使用上下键可以改变画笔的大小。";
-    case 24: return "选择一种颜色，然后用左键在模型表面上点击，填充模型表面的颜色。";
-    case 25: return "用左健在模型表面上点击，调色板的颜色会变成与模型表面的颜色一致。";
+    case SubMode::Fill: return "选择一种颜色，然后用左键在模型表面上点击，填充模型表面的颜色。";
+    case SubMode::PickColour: return "用左健在模型表面上点击，调色板的颜色会变成与模型表面的颜色一致。";
     default: return "就绪";
     }
 }
 
-int TransformModeAfterRestore(int transformMode, int restoredSubMode)
+int TransformModeAfterRestore(int transformMode, SubMode restoredSubMode)
 {
-    return restoredSubMode == -1 ? transformMode : -1;
+    return restoredSubMode == SubMode::Select ? transformMode : -1;
 }
 
 std::string ViewNameText(int viewIndex)
@@ -230,14 +230,16 @@ float PaintBrushRadius(int brushSize, float unitLength)
     return float(brushSize) * 0.35f * unitLength;
 }
 
-bool SubModeShowsBrushCircle(int subMode)
+bool SubModeShowsBrushCircle(SubMode subMode)
 {
-    return InList(subMode, {16, 22, 23});
+    return InList(subMode, {SubMode::Flatten, SubMode::Brush, SubMode::CurvePaint});
 }
 
-bool SelectionHighlightSuppressed(int subMode)
+bool SelectionHighlightSuppressed(SubMode subMode)
 {
-    return InList(subMode, {0, 1, 9, 11, 14, 18, 21, 22, 23, 24, 25, 31});
+    return InList(subMode, {SubMode::Outline, SubMode::Revolve, SubMode::EllipseOutline, SubMode::SketchEdit,
+        SubMode::LocalSmooth, SubMode::Merge, SubMode::ContourDeform, SubMode::Brush, SubMode::CurvePaint,
+        SubMode::Fill, SubMode::PickColour, SubMode::FreeLine});
 }
 
 StandardView StandardViewFor(int index, double xc, double yc, double zc)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/model/sub_mode.h"
 #include "foundation/points.h"
 
 namespace views {
@@ -32,18 +33,18 @@ ToolKind ToolKindOf(bool hasTool, uint32_t magic);
 // The 3D view's cursor. transformMode -1, 5 rotate, 6 move, 7 scale; subMode is
 // read only for the free-hand tool.
 int ToyViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, int transformMode, ToolKind tool,
-    int subMode);
+    SubMode subMode);
 // The flat view's cursor (it has no tools and does not rotate).
 int FlatViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, bool middleHeld);
 
 // The tool hint of status pane 0.
-std::string ToolHintText(ToolKind tool, int subMode, int transformMode);
+std::string ToolHintText(ToolKind tool, SubMode subMode, int transformMode);
 
 // The part transform (-1 none, 5 rotate, 6 move, 7 scale) once undo or redo has
 // given the tool the sub-mode of the step it restored. A transform works in the
 // selection sub-mode (-1) only: restoring any other sub-mode ends it, or the
 // view would show a drawing tool while its strokes went to the transform.
-int TransformModeAfterRestore(int transformMode, int restoredSubMode);
+int TransformModeAfterRestore(int transformMode, SubMode restoredSubMode);
 
 // The standard view's name of status pane 2.
 std::string ViewNameText(int viewIndex);
@@ -85,10 +86,10 @@ float PaintBrushRadius(int brushSize, float unitLength);
 
 // Sub-modes whose brush circle stands at the pointer (flattening, brush, curve
 // paint): each move, with a button held or not, draws it where the pointer is.
-bool SubModeShowsBrushCircle(int subMode);
+bool SubModeShowsBrushCircle(SubMode subMode);
 
 // Sub-modes in which a selected part is drawn without the highlight.
-bool SelectionHighlightSuppressed(int subMode);
+bool SelectionHighlightSuppressed(SubMode subMode);
 
 // A standard view: the turns of both nodes about their own axes, in order, and
 // the camera centre (keepCentre: the fit's centre stays).

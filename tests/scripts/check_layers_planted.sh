@@ -47,5 +47,11 @@ plant "tool includes the 3D view's header" \
 plant "tool includes the document's header" \
   app/tools/ruler/ruler_measure.cpp '#include "app/model/draw_doc.h"' \
   "includes app/model/draw_doc.h"
+plant "sub-mode compared with a number" \
+  app/views/toy_view_navigation.cpp 'static bool Planted(FreeHandToolOps& f) { return f.GetSubMode() == 11; }' \
+  "a sub-mode is compared with or switched over a bare number"
+plant "sub-mode switched over numbered cases" \
+  app/tools/free_hand/free_hand_keys.cpp 'void Planted(int m_nSubMode) { switch (m_nSubMode) { case 12: break; } }' \
+  "a sub-mode is compared with or switched over a bare number"
 
 [ "$failures" = 0 ] || { echo "$failures planted violation(s) not caught"; exit 1; }

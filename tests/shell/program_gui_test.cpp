@@ -15,6 +15,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "app/frame/atelion_app.h"
 #include "app/frame/command_table.h"
@@ -255,7 +256,7 @@ TEST_F(ProgramTest, EveryRoadOfAnOpenEndsInSelection)
     auto subMode = [] {
         DocTool* tool = Doc()->GetToyView() ? Doc()->GetToyView()->CurrentTool() : nullptr;
         DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr;
-        return freeHand ? freeHand->GetSubMode() : -99;
+        return freeHand ? std::optional<SubMode>(freeHand->GetSubMode()) : std::nullopt;
     };
     const struct {
         const char* road;
@@ -271,12 +272,12 @@ TEST_F(ProgramTest, EveryRoadOfAnOpenEndsInSelection)
     for (const auto& road : roads) {
         platform::Commands().Execute(cmd::kSketch);
         Settle();
-        ASSERT_EQ(subMode(), 0) << road.road;
+        ASSERT_EQ(subMode(), SubMode::Outline) << road.road;
         road.open();
         Settle();
         EXPECT_EQ(Manager().GetFilePath(), road.path) << road.road;
         EXPECT_EQ(Doc()->m_model.size(), road.parts) << road.road;
-        EXPECT_EQ(subMode(), -1) << road.road;
+        EXPECT_EQ(subMode(), SubMode::Select) << road.road;
     }
     EXPECT_TRUE(prompter.Texts().empty());
 }

@@ -300,7 +300,7 @@ void FreeHandContour::OnContourLButtonUp(int x, int y)
 void FreeHandContour::OnContourRButtonDown(int x, int y)
 {
     if (m_tool.DeformState() != 1) {
-        m_tool.SetSubMode(-1);
+        m_tool.SetSubMode(SubMode::Select);
         return;
     }
     if (gomb::TMesh* mesh = m_tool.DeformMesh(m_tool.CurPickedPart()))

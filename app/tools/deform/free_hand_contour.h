@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "app/model/sub_mode.h"
 #include "app/tools/deform/contour_deform.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
@@ -33,7 +34,7 @@ struct ContourState {
 class ContourTool {
 public:
     virtual ToolView& View() = 0;
-    virtual void SetSubMode(int mode) = 0;
+    virtual void SetSubMode(SubMode mode) = 0;
     // Empties list and puts the part under the window point into it; whether one was.
     virtual bool PickPartAt(gomb::cvector<int>& list, int x, int y) = 0;
     // The model point under the window point at the depth of the model origin,

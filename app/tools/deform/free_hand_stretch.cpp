@@ -55,7 +55,7 @@ std::optional<partpaint::PaintBefore> SweepPiece(StretchTool& tool, gomb::XSubTo
 
 } // namespace
 
-void FreeHandStretch::AfterStretch(int part, int mode, const partpaint::PaintBefore& paint)
+void FreeHandStretch::AfterStretch(int part, SubMode mode, const partpaint::PaintBefore& paint)
 {
     const platform::ProgressShare share(stretchshare::kAfter);
     gomb::XSubToy& toy = m_tool.Document()->Model().subToys[part];
@@ -68,7 +68,7 @@ void FreeHandStretch::AfterStretch(int part, int mode, const partpaint::PaintBef
     partpaint::LayOldPaintOnMadeFacesOverIt(*m_tool.Document(), toy.mesh3D, paint);
     gomb::cvector<bool> flags(unsigned(m_tool.Document()->Model().size()), false);
     flags[part] = true;
-    const int keep = m_tool.GetSubMode();
+    const SubMode keep = m_tool.GetSubMode();
     m_tool.SetSubMode(mode);
     m_tool.RecordGeometryStep(flags);
     m_tool.SetSubMode(keep);
@@ -117,7 +117,7 @@ void FreeHandStretch::CommitLoopStretch(int, int)
     if (const std::optional<partpaint::PaintBefore> paint = SweepPiece(m_tool, toy, false, swept)) {
         m_tool.DeformState() = -1;
         toy.surfSpline.Clear();
-        AfterStretch(part, 29, *paint);
+        AfterStretch(part, SubMode::LoopStretch, *paint);
     } else {
         // Loop and path were laid, but no sound piece could be swept along
         // them (a low arch, say): the part stays as it was, and says so.
@@ -135,7 +135,7 @@ void FreeHandStretch::DropStretchLoop()
     // once the gesture is left no path can use it, and it would stay drawn on
     // the part (and be saved with it).
     const int part = WaitingPart();
-    if (m_tool.GetSubMode() == 29 && m_tool.DeformState() == 0 && part >= 0)
+    if (m_tool.GetSubMode() == SubMode::LoopStretch && m_tool.DeformState() == 0 && part >= 0)
         m_tool.Document()->Model().subToys[part].surfSpline.Clear();
     m_tool.StretchState() = -1;
 }
@@ -178,7 +178,7 @@ void FreeHandStretch::CommitLineStretch(int, int)
     gomb::TMeshBase swept;
     if (const std::optional<partpaint::PaintBefore> paint = SweepPiece(m_tool, toy, true, swept)) {
         toy.extraMeshes.push_back(gomb::TMesh(swept));
-        AfterStretch(part, 30, *paint);
+        AfterStretch(part, SubMode::LineStretch, *paint);
     } else {
         // A stroke too short for a loop is refused quietly; a loop and path
         // along which no sound piece could be swept say so.

@@ -4,6 +4,7 @@
 // part, and the kernel's sweep that pulls the new piece out of the surface. Its
 // state between events (StretchLoopState: the loop waiting for its path) is
 // kept by the tool, reached through StretchTool, the little the tool lends it.
+#include "app/model/sub_mode.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -37,8 +38,8 @@ public:
     virtual ToolView& View() = 0;
     // The document, or null when the tool has none.
     virtual ToolDocument* Document() = 0;
-    virtual int GetSubMode() const = 0;
-    virtual void SetSubMode(int mode) = 0;
+    virtual SubMode GetSubMode() const = 0;
+    virtual void SetSubMode(SubMode mode) = 0;
     // The parts under the stroke, the stroke in the window and the curve laid
     // on the surface.
     virtual gomb::cvector<int>& StrokeParts() = 0;
@@ -82,7 +83,7 @@ private:
     // The paint and the undo step of a stretched part, recorded under mode: the
     // faces the sweep kept show the paint (as it was before the sweep) of the
     // faces they came from.
-    void AfterStretch(int part, int mode, const partpaint::PaintBefore& paint);
+    void AfterStretch(int part, SubMode mode, const partpaint::PaintBefore& paint);
     bool BuildStretchLoop(gomb::C3DSpline& out, gomb::cvector<CPoint>& stroke, int part);
     bool BuildLineStretchLoop(const gomb::cvector<CPoint>& stroke, int part, gomb::C3DSpline& out);
     bool BuildLoopStretchPath(const gomb::C3DSpline& base, int part, const gomb::cvector<CPoint>& stroke,

@@ -14,7 +14,6 @@
 #include "app/model/part_paint_copy.h"
 #include "app/model/part_tex_paint.h"
 #include "app/model/tool_document.h"
-#include "app/tools/divide/divide_sketch.h"
 #include "app/tools/shared/f3d_default_action.h"
 #include "app/tools/shared/surface_stroke.h"
 #include "app/tools/sketch/sketch_curve.h"
@@ -171,7 +170,7 @@ static bool EditAlongCurve(DivideTool& tool, ToolDocument& doc, int k, Edit edit
 
 // The stroke kept as an editable divide sketch with its dialog open; no sketch
 // when it comes out 10 model units long or shorter.
-static void MakeDivideSketch(DivideTool& tool, const gomb::cvector<Pnt3>& model, int kind, int sketchSubMode,
+static void MakeDivideSketch(DivideTool& tool, const gomb::cvector<Pnt3>& model, int kind, SubMode sketchSubMode,
     bool mayClose)
 {
     const double u = tool.PixelLength();
@@ -206,7 +205,7 @@ void FreeHandDivide::CommitCut()
     if (!m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kAround))
         return;
     if (m_tool.View().m_advanceFun) {
-        MakeDivideSketch(m_tool, m_tool.Stroke3D(), kCutSketch, 12, false);
+        MakeDivideSketch(m_tool, m_tool.Stroke3D(), kCutSketch, SubMode::Cut, false);
         return;
     }
     EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Cut, &progress);
@@ -229,7 +228,7 @@ void FreeHandDivide::CommitTrim()
             for (int i = 0; i < int(drawn.size()); ++i)
                 model.push_back(m_tool.View().m_gl.Cvt2Dto3D(drawn[i].x, drawn[i].y, Pnt3(0, 0, 0)));
         }
-        MakeDivideSketch(m_tool, model, kTrimSketch, 13, true);
+        MakeDivideSketch(m_tool, model, kTrimSketch, SubMode::Trim, true);
         return;
     }
     EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Trim, &progress);
@@ -246,7 +245,7 @@ void FreeHandDivide::CommitSplit()
     if (m_tool.View().m_advanceFun) {
         // The dialog's OK splits the edited sketch with the split's own loop, so
         // it keeps the side a direct split keeps.
-        MakeDivideSketch(m_tool, m_tool.Stroke3D(), kTrimSketch, 19, true);
+        MakeDivideSketch(m_tool, m_tool.Stroke3D(), kTrimSketch, SubMode::Split, true);
         return;
     }
     // The part stays chosen: a split is often followed by another.
@@ -432,25 +431,16 @@ void CleanUp(DivideTool& tool)
 
 } // namespace
 
-namespace dividesketch {
-
-bool IsDivideSubMode(int m)
-{
-    return m == 12 || m == 13 || m == 14 || m == 15 || m == 19;
-}
-
-} // namespace dividesketch
-
 void FreeHandDivide::OnOK()
 {
-    const int m = m_tool.SketchSubMode();
-    if (dividesketch::IsDivideSubMode(m)) {
+    const SubMode m = m_tool.SketchSubMode();
+    if (IsDivideSubMode(m)) {
         m_tool.SetSubMode(m);
         switch (m) {
-        case 12: CutFromSketch(); break;
-        case 13: TrimFromSketch(); break;
-        case 14: SmoothFromSketch(); break;
-        case 15: RefineFromSketch(); break;
+        case SubMode::Cut: CutFromSketch(); break;
+        case SubMode::Trim: TrimFromSketch(); break;
+        case SubMode::LocalSmooth: SmoothFromSketch(); break;
+        case SubMode::LocalRefine: RefineFromSketch(); break;
         default: SplitFromSketch(m_tool); break;
         }
         m_tool.CurPickedPart() = -1;
@@ -460,8 +450,8 @@ void FreeHandDivide::OnOK()
 
 void FreeHandDivide::OnCancel()
 {
-    const int m = m_tool.SketchSubMode();
-    if (dividesketch::IsDivideSubMode(m)) {
+    const SubMode m = m_tool.SketchSubMode();
+    if (IsDivideSubMode(m)) {
         m_tool.SetSubMode(m);
         m_tool.CurPickedPart() = -1;
     }

@@ -4,6 +4,7 @@
 // through an editable divide sketch whose dialog runs the edit. It keeps no
 // state: it works on the tool's strokes, chosen part and sketch through
 // DivideTool, the little the tool lends it.
+#include "app/model/sub_mode.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -22,9 +23,9 @@ public:
     virtual ToolView& View() = 0;
     // The document, or null when the tool has none.
     virtual ToolDocument* Document() = 0;
-    virtual void SetSubMode(int mode) = 0;
+    virtual void SetSubMode(SubMode mode) = 0;
     // The sub-mode the sketch was drawn in.
-    virtual int SketchSubMode() = 0;
+    virtual SubMode SketchSubMode() = 0;
     // The stroke being drawn, in window and model points.
     virtual gomb::cvector<CPoint>& Stroke2D() = 0;
     virtual gomb::cvector<gomb::Pnt3>& Stroke3D() = 0;
@@ -45,7 +46,7 @@ public:
     virtual CSketchCurve& EditedSketch() = 0;
     // Sketch editing entered with the option dialog of sketchSubMode shown
     // (a dialog made already is kept), one undo step.
-    virtual void KeepSketchIn(int sketchSubMode) = 0;
+    virtual void KeepSketchIn(SubMode sketchSubMode) = 0;
     // The sketch dialog's end: the sketch and strokes go, the view redraws with
     // its tips page, and the dialog hides.
     virtual void EndSketchEdit() = 0;

@@ -32,7 +32,9 @@ void FFreeHandDrawToy::ResetDeformations()
 
 void FFreeHandDrawToy::SeatPencilLinesOfADeformDrag()
 {
-    if (!m_pDoc || !(m_nSubMode == 16 || m_nSubMode == 20 || m_nSubMode == 21))
+    if (!m_pDoc
+        || !(m_nSubMode == SubMode::Flatten || m_nSubMode == SubMode::JointDeform
+            || m_nSubMode == SubMode::ContourDeform))
         return;
     gomb::XToyModel& model = m_pDoc->Model();
     for (int i = 0; i < model.size(); ++i)

@@ -28,9 +28,11 @@ void FFreeHandDrawToy::ShowSketchDialog(bool show)
             m_pOptionDlg->hide();
         return;
     }
-    const int m = m_nSketchSubMode;
-    const bool hasDialog = m == 0 || m == 9 || m == 10 || m == 1 || m == 2 || m == 12 || m == 13 || m == 19 || m == 23
-        || m == 26 || m == 27 || m == 32 || m == 35;
+    const SubMode m = m_nSketchSubMode;
+    const bool hasDialog = m == SubMode::Outline || m == SubMode::EllipseOutline || m == SubMode::HeartOutline
+        || m == SubMode::Revolve || m == SubMode::Pipe || m == SubMode::Cut || m == SubMode::Trim
+        || m == SubMode::Split || m == SubMode::CurvePaint || m == SubMode::EllipsePaint || m == SubMode::HeartPaint
+        || m == SubMode::PictureMap || m == SubMode::Extrude;
     if (!hasDialog || !Factory())
         return;
     delete m_pOptionDlg;

@@ -117,12 +117,12 @@ void FFreeHandDrawToy::RecordUnreleasedEdit()
     RecordChildDrag();
 }
 
-void FFreeHandDrawToy::StepRestored(int stepMode)
+void FFreeHandDrawToy::StepRestored(SubMode stepMode)
 {
     // The picture placed for mapping belongs to the steps taken while it was
     // placed: an undo back past the step that placed it must not leave it
     // floating over the model (over nothing once the parts go too).
-    if (stepMode != 32 && m_pView)
+    if (stepMode != SubMode::PictureMap && m_pView)
         m_pView->m_mapActive = false;
 }
 
@@ -142,11 +142,11 @@ void FFreeHandDrawToy::SetSketch(const gomb::CSpline& spline, int kind)
 
 void FFreeHandDrawToy::ClearDeformSelection(unsigned flags, bool force)
 {
-    if (m_nSubMode == 20) {
+    if (m_nSubMode == SubMode::JointDeform) {
         ClearAllMarks();
         m_fJointRadius = 0.0f;
         m_nDeformState = -1;
-    } else if (m_nSubMode == 21) {
+    } else if (m_nSubMode == SubMode::ContourDeform) {
         const bool leftOnly = (flags & panorel::kMkLButton) && !(flags & panorel::kMkRButton);
         if (force || (platform::keystate::IsAltDown() && leftOnly)) {
             ClearAllMarks();
@@ -157,18 +157,7 @@ void FFreeHandDrawToy::ClearDeformSelection(unsigned flags, bool force)
 
 bool FFreeHandDrawToy::PressDrawsOverScene() const
 {
-    return IsStrokeSubMode(m_nSubMode) || m_nSubMode == 22 || m_nSubMode == -1;
-}
-
-bool FFreeHandDrawToy::IsStrokeSubMode(int mode)
-{
-    switch (mode) {
-    case 0: case 1: case 2: case 12: case 13: case 14: case 15: case 18: case 19: case 23: case 28: case 29:
-    case 30: case 35:
-        return true;
-    default:
-        return false;
-    }
+    return IsStrokeSubMode(m_nSubMode) || m_nSubMode == SubMode::Brush || m_nSubMode == SubMode::Select;
 }
 
 void FFreeHandDrawToy::RenderViews()

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/model/doc_tool.h"
+#include "app/model/sub_mode.h"
 #include "app/tools/deform/free_hand_axis.h"
 #include "app/tools/deform/free_hand_contour.h"
 #include "app/tools/deform/free_hand_flatten.h"
@@ -67,7 +68,7 @@ public:
     // Makes the option dialog of a sketch sub-mode (null when that sub-mode has
     // none): a modeless top-level window owned by the tool from then on. The
     // dialogs' own library registers it.
-    using OptionDialogFactory = std::function<QWidget*(int sketchSubMode, FFreeHandDrawToy& tool)>;
+    using OptionDialogFactory = std::function<QWidget*(SubMode sketchSubMode, FFreeHandDrawToy& tool)>;
     static void SetOptionDialogFactory(OptionDialogFactory factory);
 
     // What the commits record in the model snapshot of their undo step.
@@ -113,9 +114,12 @@ public:
 
     // ---- FreeHandToolOps (and DocFreeHandTool), defined in free_hand_tool_ops.cpp
     // (this header defines no member a family also calls by name)
-    int GetSubMode() const override;
-    void SetSubMode(int mode) override;
-    void RestoreSubMode(int mode) override;
+    SubMode GetSubMode() const override;
+    void SetSubMode(SubMode mode) override;
+    void RestoreSubMode(SubMode mode) override;
+    bool SelectsParts() const override;
+    bool EditsSketch() const override;
+    bool MapsPicture() const override;
     gomb::cvector<int>& PickedParts() override;
     int& CurPickedPart() override;
     bool DropUnreleasedStroke() override;
@@ -132,7 +136,7 @@ public:
     const gomb::cvector<int>* AlignedParts() const override;
 
     // ---- DocFreeHandTool
-    void SetDrawnInSubMode(int mode) override;
+    void SetDrawnInSubMode(SubMode mode) override;
     void ClearPickedParts() override;
     void SetSketch(const gomb::CSpline& spline, int kind) override;
     void SetSketchShown(bool shown) override;
@@ -140,14 +144,12 @@ public:
     void RebuildSketchPolyLines() override;
     void HideOptionDialog() override;
     void ShowSketchDialog() override;
-    void StepRestored(int stepMode) override;
+    void StepRestored(SubMode stepMode) override;
 
     // ---- mode predicates
-    bool IsPrimitiveMode() const { return m_nSubMode >= 3 && m_nSubMode <= 8; }
-    bool IsEllipseOrHeartMode() const { return m_nSubMode == 9 || m_nSubMode == 10; }
-    bool IsShapePaintMode() const { return m_nSubMode == 26 || m_nSubMode == 27; }
-    // The sub-modes whose moves add to the stroke.
-    static bool IsStrokeSubMode(int mode);
+    bool IsPrimitiveMode() const { return IsPrimitiveSubMode(m_nSubMode); }
+    bool IsEllipseOrHeartMode() const { return IsOutlineTemplateSubMode(m_nSubMode); }
+    bool IsShapePaintMode() const { return IsShapePaintSubMode(m_nSubMode); }
 
     // Opens (placed at the view's top-right corner) or hides the option dialog of
     // the sketch sub-mode.
@@ -284,8 +286,8 @@ public:
     // place once the user has chosen one.
     uint32_t m_crStroke = 0xFF0000;
     float m_fStrokeWidth = 2.0f;
-    int m_nSubMode = 0;
-    int m_nSketchSubMode = 0;
+    SubMode m_nSubMode = SubMode::Outline;
+    SubMode m_nSketchSubMode = SubMode::Outline;
     gomb::cvector<int> m_pickedToys;
     gomb::cvector<int> m_strokeParts;
     int m_nFirstPickedToy = -1;
@@ -346,10 +348,10 @@ private:
     bool& CurvePreview() override;
     int PickPointAt(gomb::TMeshBase& mesh, gomb::Pnt3& point, int x, int y) override;
     CSketchCurve& EditedSketch() override;
-    void EditSketchFrom(int sketchSubMode) override;
+    void EditSketchFrom(SubMode sketchSubMode) override;
     CPoint& PressPointToSet() override;
     CPoint& PreviousPoint() override;
-    int SketchSubMode() override;
+    SubMode SketchSubMode() override;
     gomb::Pnt3 ModelPointAt(int x, int y) override;
     void RecordSketchStep() override;
     ToolDocument* Document() override;
@@ -362,7 +364,7 @@ private:
     void RecordGeometryStep(const gomb::cvector<bool>& flags) override;
     int PickFrontFaceAt(gomb::TMeshBase& mesh, int x, int y) override;
     gomb::Pnt3 PointOnFaceAt(gomb::TMeshBase& mesh, int face, int x, int y) override;
-    void KeepSketchIn(int sketchSubMode) override;
+    void KeepSketchIn(SubMode sketchSubMode) override;
     gomb::C3DSpline& SurfaceCurve() override;
     void RecordPlacementStep(const gomb::cvector<bool>& flags) override;
     JointState& Joint() override;
@@ -383,7 +385,7 @@ private:
     // The sketch path of the outline commits: the sketch of the given kind, drawn
     // in sketchSubMode (0 the inflated outline, 35 the extrusion; handed on to
     // FreeHandOutline).
-    void MakeOutlineSketch(int sketchSubMode, int kind) override;
+    void MakeOutlineSketch(SubMode sketchSubMode, int kind) override;
     // The displacement that puts an outline drawn wholly over one part on its
     // surface (zero otherwise). The surface point under the outline's centre comes
     // from the face pick and the point on that face with facePick, else from the

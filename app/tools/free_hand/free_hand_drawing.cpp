@@ -62,9 +62,9 @@ void FFreeHandDrawToy::Draw(CBaseView*)
 
     ColorRef(m_pView->m_sketchColorChosen ? m_pView->m_sketchColor : m_crStroke);
     glLineWidth(1.5f * m_fStrokeWidth);
-    if (m_nSubMode != 11) {
+    if (m_nSubMode != SubMode::SketchEdit) {
         glBegin(GL_LINES);
-        if (m_stroke3D.size() >= 2 && m_nSubMode != 16)
+        if (m_stroke3D.size() >= 2 && m_nSubMode != SubMode::Flatten)
             Segments(m_stroke3D, lift);
         if (m_firstStroke3D.size() >= 2)
             Segments(m_firstStroke3D, lift);
@@ -74,7 +74,7 @@ void FFreeHandDrawToy::Draw(CBaseView*)
     // A picked child's pivot is the joint's handle: pressed there, the child slides
     // over its parent. No other mode takes it, so no other mode shows it (a part
     // chosen in the model tree would otherwise carry a red ball in every tool).
-    if (m_pDoc && m_nSubMode == 20) {
+    if (m_pDoc && m_nSubMode == SubMode::JointDeform) {
         glColor3f(1, 0, 0);
         gomb::XToyModel& model = m_pDoc->Model();
         for (int i = 0; i < int(m_pickedToys.size()); ++i) {
@@ -86,22 +86,23 @@ void FFreeHandDrawToy::Draw(CBaseView*)
 
     glColor3f(0, 0, 1);
     const double s = m_pView->m_halfWidth / 500;
-    if (m_nSubMode == 20 && m_nDeformState >= 0) {
+    if (m_nSubMode == SubMode::JointDeform && m_nDeformState >= 0) {
         DrawOnePt(m_jointPoints[0] + lift, s * m_pView->m_pointRadius);
         if (m_nDeformState >= 1)
             DrawOnePt(m_jointPoints[1] + lift, s * m_pView->m_pointRadius);
         glColor3f(0, 0, 0);
         glLineWidth(1.5f);
         DashedLine(m_jointPoints[0] + lift, (m_nDeformState >= 1 ? m_jointPoints[1] : m_ptCur3D) + lift);
-    } else if (m_nSubMode == 21) {
+    } else if (m_nSubMode == SubMode::ContourDeform) {
         FreeHandContour(*this).DrawContourHandles();
-    } else if (m_nSubMode == -1 || m_nSubMode == 11 || m_nSubMode == 32) {
+    } else if (m_nSubMode == SubMode::Select || m_nSubMode == SubMode::SketchEdit
+        || m_nSubMode == SubMode::PictureMap) {
         const bool selecting = !platform::keystate::IsControlDown() && m_pDoc && m_pDoc->Model().size() > 0;
         const int shape = m_pView->m_mapping.state;
         bool band = false;
-        if (m_nSubMode == -1)
+        if (m_nSubMode == SubMode::Select)
             band = selecting;
-        else if (m_nSubMode == 11)
+        else if (m_nSubMode == SubMode::SketchEdit)
             band = m_sketch.m_nDragPoint < 0;
         else
             band = selecting && !m_pView->m_mapActive && (shape == 0 || shape == 1);
@@ -109,7 +110,7 @@ void FFreeHandDrawToy::Draw(CBaseView*)
             const Pnt3 o(0, 0, 0);
             Cgl& gl = m_pView->m_gl;
             glLineWidth(1);
-            if (m_nSubMode == 32 && shape == 1) {
+            if (m_nSubMode == SubMode::PictureMap && shape == 1) {
                 // The ellipse inscribed in the band, as 32 dashed pieces.
                 const double cx = (m_ptDown.x + m_ptDrag.x) / 2.0, cy = (m_ptDown.y + m_ptDrag.y) / 2.0;
                 const double rx = std::abs(m_ptDrag.x - m_ptDown.x) / 2.0;
@@ -151,7 +152,7 @@ void FFreeHandDrawToy::Draw(CBaseView*)
 
 void FFreeHandDrawToy::DrawSketchFeedback()
 {
-    if (m_nSubMode != 11 || !m_sketch.m_bHasSketch)
+    if (m_nSubMode != SubMode::SketchEdit || !m_sketch.m_bHasSketch)
         return;
     glDisable(GL_LIGHTING);
     const Pnt3 dir = ViewDir();
@@ -238,7 +239,7 @@ void FFreeHandDrawToy::DrawMeshPreview()
     Cgl& gl = m_pView->m_gl;
     const Pnt3 lift = ViewDir() * 1000.0;
     glLineWidth(1);
-    if (m_nSubMode == 3 || m_nSubMode == 8) {
+    if (m_nSubMode == SubMode::Sphere || m_nSubMode == SubMode::Torus) {
         glColor3f(1, 0, 0);
         const Pnt3 o(0, 0, 0);
         DrawLine(gl.Cvt2Dto3D(m_ptDown.x, m_ptDown.y, o) + lift, gl.Cvt2Dto3D(m_ptDrag.x, m_ptDrag.y, o) + lift);

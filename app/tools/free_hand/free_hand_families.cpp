@@ -57,13 +57,13 @@ int FFreeHandDrawToy::PickPointAt(gomb::TMeshBase& mesh, gomb::Pnt3& point, int 
     return PickMeshPoint(mesh, point, x, y);
 }
 
-void FFreeHandDrawToy::EditSketchFrom(int sketchSubMode)
+void FFreeHandDrawToy::EditSketchFrom(SubMode sketchSubMode)
 {
     delete m_pOptionDlg;
     m_pOptionDlg = nullptr;
     m_nSketchSubMode = sketchSubMode;
     ShowSketchDialog(true);
-    m_nSubMode = 11;
+    m_nSubMode = SubMode::SketchEdit;
     RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
 }
 
@@ -97,11 +97,11 @@ gomb::Pnt3 FFreeHandDrawToy::PointOnFaceAt(gomb::TMeshBase& mesh, int face, int 
     return GetPointOnFace(mesh, face, x, y);
 }
 
-void FFreeHandDrawToy::KeepSketchIn(int sketchSubMode)
+void FFreeHandDrawToy::KeepSketchIn(SubMode sketchSubMode)
 {
     m_nSketchSubMode = sketchSubMode;
     ShowSketchDialog(true);
-    m_nSubMode = 11;
+    m_nSubMode = SubMode::SketchEdit;
     RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
 }
 
@@ -239,7 +239,7 @@ CPoint& FFreeHandDrawToy::PreviousPoint()
     return m_ptPrev;
 }
 
-int FFreeHandDrawToy::SketchSubMode()
+SubMode FFreeHandDrawToy::SketchSubMode()
 {
     return m_nSketchSubMode;
 }

@@ -38,20 +38,21 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
     const int state = m_pView->m_transformMode;
     if (key == keys::kSpace) {
         platform::Commands().Execute(kCmdMoveAll);
-    } else if (m_nSubMode == 8 && m_bLButtonDown && m_bPressed) {
+    } else if (m_nSubMode == SubMode::Torus && m_bLButtonDown && m_bPressed) {
         FreeHandPrimitives(*this, *this).TorusKey(key);
     } else if (IsArrow(key)) {
-        if (m_nSubMode == 16) {
+        if (m_nSubMode == SubMode::Flatten) {
             FreeHandFlatten(*this).BrushRadiusKey(key);
-        } else if (m_nSubMode == 22 || m_nSubMode == 23 || m_nSubMode == 26 || m_nSubMode == 27) {
+        } else if (m_nSubMode == SubMode::Brush || m_nSubMode == SubMode::CurvePaint
+            || m_nSubMode == SubMode::EllipsePaint || m_nSubMode == SubMode::HeartPaint) {
             FreeHandPaint(*this).BrushSizeKey(key);
-        } else if (m_nSubMode == 20) {
+        } else if (m_nSubMode == SubMode::JointDeform) {
             FreeHandJoint(*this).OnJointKeyDown(key);
         } else if (state == 6 || (state == 7 && (key == keys::kUp || key == keys::kDown))) {
             FreeHandTransforms(*this).TransformKey(key);
-        } else if (m_nSubMode == 32) {
+        } else if (m_nSubMode == SubMode::PictureMap) {
             FreeHandPicture(*this).PictureKey(key);
-        } else if (m_nSubMode == 11) {
+        } else if (m_nSubMode == SubMode::SketchEdit) {
             passOn = FreeHandSketchEdit(*this).SketchKey(key);
         }
     }
@@ -74,9 +75,9 @@ void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
         RecordUndoStep(ModelRecord::Placement, changed, false);
         m_bTransformed = false; // recorded: the button up adds no second step
         m_pView->Render();
-    } else if (m_nSubMode == 11 && IsArrow(key)) {
+    } else if (m_nSubMode == SubMode::SketchEdit && IsArrow(key)) {
         RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
-    } else if (m_nSubMode == 20) {
+    } else if (m_nSubMode == SubMode::JointDeform) {
         FreeHandJoint(*this).OnJointKeyUp(key);
     }
     Base()->OnKeyUp(key, repeat, flags);

@@ -44,20 +44,22 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
         FreeHandTransforms(*this).TransformButtonDown(point.x, point.y);
     } else {
         switch (m_nSubMode) {
-        case -1: FreeHandSelection(*this).SelectButtonDown(point.x, point.y); break;
-        case 11: FreeHandSketchEdit(*this).SketchButtonDown(point.x, point.y); break;
-        case 16: FreeHandFlatten(*this).OnFlattenLButtonDown(point.x, point.y); break;
-        case 18: FreeHandSelection(*this).StartMerge(point.x, point.y); break;
-        case 20: FreeHandJoint(*this).OnJointLButtonDown(point.x, point.y); break;
-        case 21: FreeHandContour(*this).OnContourLButtonDown(point.x, point.y); break;
-        case 22: FreeHandPaint(*this).BrushButtonDown(point.x, point.y); break;
-        case 24: FreeHandPaint(*this).FillButtonDown(point.x, point.y); break;
-        case 25: FreeHandPaint(*this).PickColorButtonDown(point.x, point.y); break;
-        case 28: FreeHandAxisDeform(*this).StartAxisDeform(point.x, point.y); break;
-        case 31: FreeHandPaint(*this).FreeLineButtonDown(point.x, point.y); break;
-        case 32: FreeHandPicture(*this).PictureMapButtonDown(point.x, point.y); break;
+        case SubMode::Select: FreeHandSelection(*this).SelectButtonDown(point.x, point.y); break;
+        case SubMode::SketchEdit: FreeHandSketchEdit(*this).SketchButtonDown(point.x, point.y); break;
+        case SubMode::Flatten: FreeHandFlatten(*this).OnFlattenLButtonDown(point.x, point.y); break;
+        case SubMode::Merge: FreeHandSelection(*this).StartMerge(point.x, point.y); break;
+        case SubMode::JointDeform: FreeHandJoint(*this).OnJointLButtonDown(point.x, point.y); break;
+        case SubMode::ContourDeform: FreeHandContour(*this).OnContourLButtonDown(point.x, point.y); break;
+        case SubMode::Brush: FreeHandPaint(*this).BrushButtonDown(point.x, point.y); break;
+        case SubMode::Fill: FreeHandPaint(*this).FillButtonDown(point.x, point.y); break;
+        case SubMode::PickColour: FreeHandPaint(*this).PickColorButtonDown(point.x, point.y); break;
+        case SubMode::AxisDeform: FreeHandAxisDeform(*this).StartAxisDeform(point.x, point.y); break;
+        case SubMode::FreeLine: FreeHandPaint(*this).FreeLineButtonDown(point.x, point.y); break;
+        case SubMode::PictureMap: FreeHandPicture(*this).PictureMapButtonDown(point.x, point.y); break;
         // Shapes dragged out from the press, and the mirror plane.
-        case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 26: case 27: case 34:
+        case SubMode::Sphere: case SubMode::Ellipsoid: case SubMode::Cube: case SubMode::Cylinder:
+        case SubMode::Cone: case SubMode::Torus: case SubMode::EllipseOutline: case SubMode::HeartOutline:
+        case SubMode::EllipsePaint: case SubMode::HeartPaint: case SubMode::MirrorPart:
             m_bPressed = true;
             m_ptDown = point;
             break;
@@ -79,7 +81,7 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
     // The moves of a stroke, a paint stroke or a selection draw over this frame's scene.
     const bool overlays = !(state >= 5 && state <= 7) && !platform::keystate::IsAltDown() && PressDrawsOverScene();
     if (overlays)
-        m_pView->RenderKeepingScene(m_nSubMode == 22 ? m_nFirstPickedToy : -1);
+        m_pView->RenderKeepingScene(m_nSubMode == SubMode::Brush ? m_nFirstPickedToy : -1);
     else
         m_pView->Render();
     Base()->OnLButtonDown(flags, point);
@@ -92,9 +94,8 @@ void FFreeHandDrawToy::ExtendStroke()
     if (m_strokeParts.size() == 0 || m_nFirstPickedToy == -1) {
         // The press picked with fresh fingerprints, and drawing a stroke edits no part.
         PickToys(m_strokeParts, m_ptCur.x, m_ptCur.y, false);
-        const int m = m_nSubMode;
-        if ((m == 12 || m == 13 || m == 14 || m == 15 || m == 19 || m == 23) && m_nFirstPickedToy == -1
-            && m_strokeParts.size() > 0)
+        const SubMode m = m_nSubMode;
+        if ((IsDivideSubMode(m) || m == SubMode::CurvePaint) && m_nFirstPickedToy == -1 && m_strokeParts.size() > 0)
             m_nFirstPickedToy = m_strokeParts[0];
     }
     if (strokerules::ReachesStart(m_stroke2D)) {
@@ -151,11 +152,16 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
     // move draws it there over the kept scene.
     const bool held = platform::keystate::IsDown(platform::keystate::kLButton);
     switch (m_nSubMode) {
-    case -1: FreeHandSelection(*this).SelectMouseMove(point.x, point.y); break;
-    case 3: case 4: case 5: case 6: case 7: case 8: FreeHandPrimitives(*this, *this).PreviewPrimitive(point.x, point.y); break;
-    case 9: case 10: case 26: case 27: FreeHandPrimitives(*this, *this).PreviewEllipseOrHeart(point.x, point.y); break;
-    case 11: FreeHandSketchEdit(*this).SketchMouseMove(point.x, point.y); break;
-    case 16:
+    case SubMode::Select: FreeHandSelection(*this).SelectMouseMove(point.x, point.y); break;
+    case SubMode::Sphere: case SubMode::Ellipsoid: case SubMode::Cube: case SubMode::Cylinder: case SubMode::Cone:
+    case SubMode::Torus:
+        FreeHandPrimitives(*this, *this).PreviewPrimitive(point.x, point.y);
+        break;
+    case SubMode::EllipseOutline: case SubMode::HeartOutline: case SubMode::EllipsePaint: case SubMode::HeartPaint:
+        FreeHandPrimitives(*this, *this).PreviewEllipseOrHeart(point.x, point.y);
+        break;
+    case SubMode::SketchEdit: FreeHandSketchEdit(*this).SketchMouseMove(point.x, point.y); break;
+    case SubMode::Flatten:
         if (!held) {
             m_pView->RenderToolOverlay();
             break;
@@ -163,9 +169,9 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         FreeHandFlatten(*this).OnFlattenMouseMove(point.x, point.y);
         SeatPencilLinesOfADeformDrag();
         break;
-    case 20: FreeHandJoint(*this).OnJointMouseMove(point.x, point.y); break;
-    case 21: FreeHandContour(*this).OnContourMouseMove(point.x, point.y); break;
-    case 22: {
+    case SubMode::JointDeform: FreeHandJoint(*this).OnJointMouseMove(point.x, point.y); break;
+    case SubMode::ContourDeform: FreeHandContour(*this).OnContourMouseMove(point.x, point.y); break;
+    case SubMode::Brush: {
         // A move paints only the part it started on: the stroke there goes on,
         // or is committed when the pointer left it. The part it goes on to is
         // not painted before the next move.
@@ -174,9 +180,9 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         m_pView->RenderPaintedPart(painted);
         break;
     }
-    case 31: FreeHandPaint(*this).FreeLineMouseMove(point.x, point.y); break;
-    case 32: FreeHandPicture(*this).PictureMapMouseMove(point.x, point.y); break;
-    case 34: FreeHandSelection(*this).PreviewMirror(point.x, point.y); break;
+    case SubMode::FreeLine: FreeHandPaint(*this).FreeLineMouseMove(point.x, point.y); break;
+    case SubMode::PictureMap: FreeHandPicture(*this).PictureMapMouseMove(point.x, point.y); break;
+    case SubMode::MirrorPart: FreeHandSelection(*this).PreviewMirror(point.x, point.y); break;
     default:
         if (IsStrokeSubMode(m_nSubMode) && m_bStroking && held && !m_bStrokeClosed)
             ExtendStroke();
@@ -226,7 +232,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
     const int state = m_pView->m_transformMode;
     // A paint stroke, and the part it ends on (-1 off every part): its moves
     // drew it over the kept scene.
-    const bool painting = m_nSubMode == 22 && !(state >= 5 && state <= 7);
+    const bool painting = m_nSubMode == SubMode::Brush && !(state >= 5 && state <= 7);
     const int paintedLast = m_nFirstPickedToy;
     if (state >= 5 && state <= 7) {
         FreeHandTransforms(*this).CommitTransform(point.x, point.y);
@@ -234,62 +240,63 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
         // One commit per release, chosen by the sub-mode the gesture ran in: a
         // commit may switch the sub-mode (to a sketch, or back to selection).
         switch (m_nSubMode) {
-        case -1: FreeHandSelection(*this).CommitSelect(point.x, point.y); break;
-        case 0: FreeHandOutline(*this, *this).CommitOutline(); break;
-        case 1: FreeHandSweep(*this, *this).CommitRevolve(); break;
-        case 2: FreeHandSweep(*this, *this).CommitPipe(); break;
-        case 3: case 4: case 5: case 6: case 7: case 8:
+        case SubMode::Select: FreeHandSelection(*this).CommitSelect(point.x, point.y); break;
+        case SubMode::Outline: FreeHandOutline(*this, *this).CommitOutline(); break;
+        case SubMode::Revolve: FreeHandSweep(*this, *this).CommitRevolve(); break;
+        case SubMode::Pipe: FreeHandSweep(*this, *this).CommitPipe(); break;
+        case SubMode::Sphere: case SubMode::Ellipsoid: case SubMode::Cube: case SubMode::Cylinder:
+        case SubMode::Cone: case SubMode::Torus:
             if (m_bMeshPreview)
                 FreeHandPrimitives(*this, *this).CommitPrimitive();
             else
                 EndPressWithoutPreview();
             break;
-        case 9: case 10:
+        case SubMode::EllipseOutline: case SubMode::HeartOutline:
             if (m_bCurvePreview)
                 FreeHandPrimitives(*this, *this).CommitEllipseOrHeart();
             else
                 EndPressWithoutPreview();
             break;
-        case 11: FreeHandSketchEdit(*this).CommitSketchEdit(point.x, point.y); break;
-        case 12: FreeHandDivide(*this).CommitCut(); break;
-        case 13: FreeHandDivide(*this).CommitTrim(); break;
-        case 14: FreeHandDivide(*this).CommitLocalSmooth(); break;
-        case 15: FreeHandDivide(*this).CommitLocalRefine(); break;
-        case 16:
+        case SubMode::SketchEdit: FreeHandSketchEdit(*this).CommitSketchEdit(point.x, point.y); break;
+        case SubMode::Cut: FreeHandDivide(*this).CommitCut(); break;
+        case SubMode::Trim: FreeHandDivide(*this).CommitTrim(); break;
+        case SubMode::LocalSmooth: FreeHandDivide(*this).CommitLocalSmooth(); break;
+        case SubMode::LocalRefine: FreeHandDivide(*this).CommitLocalRefine(); break;
+        case SubMode::Flatten:
             if (m_bFlattenStarted)
                 FreeHandFlatten(*this).OnFlattenLButtonUp();
             break;
-        case 18: FreeHandSelection(*this).CommitMerge(point.x, point.y); break;
-        case 19: FreeHandDivide(*this).CommitSplit(); break;
-        case 20: FreeHandJoint(*this).OnJointLButtonUp(point.x, point.y); break;
-        case 21: FreeHandContour(*this).OnContourLButtonUp(point.x, point.y); break;
-        case 22:
+        case SubMode::Merge: FreeHandSelection(*this).CommitMerge(point.x, point.y); break;
+        case SubMode::Split: FreeHandDivide(*this).CommitSplit(); break;
+        case SubMode::JointDeform: FreeHandJoint(*this).OnJointLButtonUp(point.x, point.y); break;
+        case SubMode::ContourDeform: FreeHandContour(*this).OnContourLButtonUp(point.x, point.y); break;
+        case SubMode::Brush:
             if (m_nFirstPickedToy >= 0)
                 FreeHandPaint(*this).CommitPaint();
             else
                 m_bPainted = false;
             break;
-        case 24:
+        case SubMode::Fill:
             if (m_nFirstPickedToy >= 0)
                 FreeHandPaint(*this).CommitPaint();
             break;
-        case 23:
+        case SubMode::CurvePaint:
             if (m_nFirstPickedToy >= 0)
                 FreeHandPaint(*this).CommitLinePaint();
             break;
-        case 26: case 27:
+        case SubMode::EllipsePaint: case SubMode::HeartPaint:
             if (m_bCurvePreview)
                 FreeHandPaint(*this).CommitShapePaint();
             else
                 EndPressWithoutPreview();
             break;
-        case 28: FreeHandAxisDeform(*this).CommitAxisDeform(point.x, point.y); break;
-        case 29: FreeHandStretch(*this).CommitLoopStretch(point.x, point.y); break;
-        case 30: FreeHandStretch(*this).CommitLineStretch(point.x, point.y); break;
-        case 31: FreeHandPaint(*this).FreeLineButtonUp(); break;
-        case 32: FreeHandPicture(*this).CommitPictureOutline(); break;
-        case 34: FreeHandSelection(*this).CommitMirror(point.x, point.y); break;
-        case 35: FreeHandExtrusion(*this).CommitExtrusion(); break;
+        case SubMode::AxisDeform: FreeHandAxisDeform(*this).CommitAxisDeform(point.x, point.y); break;
+        case SubMode::LoopStretch: FreeHandStretch(*this).CommitLoopStretch(point.x, point.y); break;
+        case SubMode::LineStretch: FreeHandStretch(*this).CommitLineStretch(point.x, point.y); break;
+        case SubMode::FreeLine: FreeHandPaint(*this).FreeLineButtonUp(); break;
+        case SubMode::PictureMap: FreeHandPicture(*this).CommitPictureOutline(); break;
+        case SubMode::MirrorPart: FreeHandSelection(*this).CommitMirror(point.x, point.y); break;
+        case SubMode::Extrude: FreeHandExtrusion(*this).CommitExtrusion(); break;
         default: break;
         }
     }
@@ -323,7 +330,7 @@ void FFreeHandDrawToy::EndPressWithoutPreview()
 
 void FFreeHandDrawToy::OnLButtonDblClk(unsigned, const CPoint& point)
 {
-    if (m_nSubMode == 32)
+    if (m_nSubMode == SubMode::PictureMap)
         FreeHandPicture(*this).PasteMappedPicture(point.x, point.y);
     m_ptPrev = point;
 }
@@ -336,23 +343,23 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
         // Whatever the click does to the gesture, the change it made so far stays.
         RecordUnreleasedEdit();
         switch (m_nSubMode) {
-        case 11:
+        case SubMode::SketchEdit:
             if (FreeHandSketchEdit(*this).DeleteSketchPoint(point.x, point.y))
                 RecordUndoStep(ModelRecord::Placement, gomb::cvector<bool>(), true);
             m_sketch.ClearSelection();
             break;
-        case 21:
+        case SubMode::ContourDeform:
             FreeHandContour(*this).OnContourRButtonDown(point.x, point.y);
             break;
-        case 20:
+        case SubMode::JointDeform:
             if (m_nDeformState == -1)
-                m_nSubMode = -1;
+                m_nSubMode = SubMode::Select;
             else
                 m_nDeformState = -1;
             ClearAllMarks();
             break;
-        case 22: case 23: case 24: case 25:
-            m_nSubMode = -1;
+        case SubMode::Brush: case SubMode::CurvePaint: case SubMode::Fill: case SubMode::PickColour:
+            m_nSubMode = SubMode::Select;
             m_pickedToys.clear();
             if (m_pDoc)
                 m_pDoc->Model().selIdx.clear();
@@ -360,8 +367,8 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
             if (m_pView->m_pFrame)
                 m_pView->m_pFrame->SetToolButtonStates(false, false, false, false);
             break;
-        case 32:
-            m_nSubMode = -1;
+        case SubMode::PictureMap:
+            m_nSubMode = SubMode::Select;
             // A placed picture that was never pasted leaves the screen with the mode.
             if (m_pView->m_mapActive) {
                 m_pView->m_mapActive = false;
@@ -381,15 +388,15 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
                 m_templateCurve.clear();
                 m_previewCurve.clear();
                 m_bCurvePreview = false;
-            } else if (m_nSubMode == 34) {
+            } else if (m_nSubMode == SubMode::MirrorPart) {
                 DropMirrorPreview();
-            } else if (m_nSubMode == 29 && m_nDeformState == 0) {
+            } else if (m_nSubMode == SubMode::LoopStretch && m_nDeformState == 0) {
                 FreeHandStretch(*this).DropStretchLoop();
                 m_nDeformState = -1;
                 m_pView->Render();
             }
             m_bPressed = false;
-            m_nSubMode = -1;
+            m_nSubMode = SubMode::Select;
             if (previewShown)
                 m_pView->Render();
         }

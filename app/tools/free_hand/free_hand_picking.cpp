@@ -165,11 +165,11 @@ int FFreeHandDrawToy::PartAPressWouldChange(const CPoint& point)
         // the handles move that one.
         return m_nFirstPickedToy >= 0 ? part(m_nFirstPickedToy) : under();
     switch (m_nSubMode) {
-    case 16: return under();
+    case SubMode::Flatten: return under();
     // A shown joint (before or after a bend): a press on an end handle bends its part.
-    case 20: return m_nDeformState == 1 || m_nDeformState == 3 ? part(m_nDeformToy) : -1;
+    case SubMode::JointDeform: return m_nDeformState == 1 || m_nDeformState == 3 ? part(m_nDeformToy) : -1;
     // Shown guides: a press on one of their points reshapes the part.
-    case 21: return m_nDeformState == 1 ? part(m_nFirstPickedToy) : -1;
+    case SubMode::ContourDeform: return m_nDeformState == 1 ? part(m_nFirstPickedToy) : -1;
     default: return -1;
     }
 }

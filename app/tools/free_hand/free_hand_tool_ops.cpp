@@ -21,21 +21,36 @@ DocTool* FFreeHandDrawToy::DocOps()
     return this;
 }
 
-int FFreeHandDrawToy::GetSubMode() const
+SubMode FFreeHandDrawToy::GetSubMode() const
 {
     return m_nSubMode;
 }
 
-void FFreeHandDrawToy::SetSubMode(int mode)
+void FFreeHandDrawToy::SetSubMode(SubMode mode)
 {
     m_nSubMode = mode;
 }
 
-void FFreeHandDrawToy::RestoreSubMode(int mode)
+void FFreeHandDrawToy::RestoreSubMode(SubMode mode)
 {
     m_nSubMode = mode;
     if (!HasTemplateFor(mode))
         MakeTemplatesFor(mode);
+}
+
+bool FFreeHandDrawToy::SelectsParts() const
+{
+    return m_nSubMode == SubMode::Select;
+}
+
+bool FFreeHandDrawToy::EditsSketch() const
+{
+    return m_nSubMode == SubMode::SketchEdit;
+}
+
+bool FFreeHandDrawToy::MapsPicture() const
+{
+    return m_nSubMode == SubMode::PictureMap;
 }
 
 gomb::cvector<int>& FFreeHandDrawToy::PickedParts()
@@ -79,7 +94,7 @@ const gomb::cvector<int>* FFreeHandDrawToy::AlignedParts() const
     return &m_alignedToys;
 }
 
-void FFreeHandDrawToy::SetDrawnInSubMode(int mode)
+void FFreeHandDrawToy::SetDrawnInSubMode(SubMode mode)
 {
     m_nSketchSubMode = mode;
 }

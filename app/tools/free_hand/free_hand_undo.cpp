@@ -14,7 +14,7 @@ void FFreeHandDrawToy::StartUndoRecords()
     auto* view = new gomb::XViewDirUndoRedoData;
     view->sceneNode = m_pView->m_node;
     view->viewNode = m_pView->m_orientNode;
-    view->toolMode = m_nSubMode;
+    view->toolMode = StoredSubMode(m_nSubMode);
     m_pDoc->UndoRecords().push_back(view);
 }
 
@@ -29,8 +29,8 @@ void FFreeHandDrawToy::RecordUndoStep(ModelRecord kind, const gomb::cvector<bool
         sketch->sketch = m_sketch.m_spline;
         sketch->sketchIndex = m_sketch.m_nKind;
         sketch->symmetric = m_sketch.m_bSymmetric;
-        sketch->toolMode = m_nSubMode;
-        sketch->drawMode = m_nSketchSubMode;
+        sketch->toolMode = StoredSubMode(m_nSubMode);
+        sketch->drawMode = StoredSubMode(m_nSketchSubMode);
         m_pDoc->UndoRecords().push_back(sketch);
     }
 
@@ -44,7 +44,7 @@ void FFreeHandDrawToy::RecordUndoStep(ModelRecord kind, const gomb::cvector<bool
     case ModelRecord::Geometry: m_pDoc->SetToysUndoRedoData(model, all, all); break;
     case ModelRecord::Paint: m_pDoc->SetToysPaintUndoRedoData(model, all); break;
     }
-    model->toolMode = m_nSubMode;
+    model->toolMode = StoredSubMode(m_nSubMode);
     m_pDoc->UndoRecords().push_back(model);
 
     m_pDoc->AddUndoRedoData();
@@ -72,7 +72,7 @@ void FFreeHandDrawToy::RecordPaintStep(const gomb::cvector<bool>& flags)
     for (unsigned i = 0; i < all.size() && i < flags.size(); ++i)
         all[int(i)] = flags[int(i)];
     m_pDoc->SetToysPaintUndoRedoData(model, all);
-    model->toolMode = m_nSubMode;
+    model->toolMode = StoredSubMode(m_nSubMode);
     m_pDoc->UndoRecords().push_back(model);
     m_pDoc->AddUndoRedoData();
 }

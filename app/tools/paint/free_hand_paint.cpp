@@ -249,7 +249,7 @@ void FreeHandPaint::BrushSizeKey(unsigned key)
     // Only the brush circle shows the size: it is drawn again over the
     // kept scene. A whole frame of a big model per key held the keys
     // back by most of a second each.
-    if (m_tool.GetSubMode() == 22 || m_tool.GetSubMode() == 23)
+    if (m_tool.GetSubMode() == SubMode::Brush || m_tool.GetSubMode() == SubMode::CurvePaint)
         m_tool.View().RenderToolOverlay();
     else
         m_tool.View().Render();

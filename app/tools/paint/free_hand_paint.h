@@ -6,6 +6,7 @@
 // painted, the pencil line) is kept by the tool; it works on that, the tool's
 // picked part, strokes and sketch through PaintTool, the little the tool lends
 // it.
+#include "app/model/sub_mode.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -39,10 +40,10 @@ public:
     virtual ToolView& View() = 0;
     // The document, or null when the tool has none.
     virtual ToolDocument* Document() = 0;
-    virtual int GetSubMode() const = 0;
-    virtual void SetSubMode(int mode) = 0;
+    virtual SubMode GetSubMode() const = 0;
+    virtual void SetSubMode(SubMode mode) = 0;
     // The sub-mode the sketch under edit was drawn in.
-    virtual int SketchSubMode() = 0;
+    virtual SubMode SketchSubMode() = 0;
     // Empties list and puts the part under the window point into it; whether
     // one was. RepickPartAt may be used while no part's mesh changed since the
     // last pick or frame (paint moves no vertex or face).
@@ -83,7 +84,7 @@ public:
     virtual gomb::C3DSpline& SurfaceCurve() = 0;
     // The sketch drawn in sketchSubMode is kept for editing: its dialog opens,
     // the tool goes to sketch editing and records the sketch as an undo step.
-    virtual void KeepSketchIn(int sketchSubMode) = 0;
+    virtual void KeepSketchIn(SubMode sketchSubMode) = 0;
     // A sketch dialog's OK or Cancel is done.
     virtual void EndSketchEdit() = 0;
     // Undo steps of the flagged parts: of their paint alone, left for the

@@ -31,11 +31,6 @@ constexpr double kPencilStep = 0.01;
 // Pencil lines are drawn this far off the surface along the face normal.
 constexpr double kPencilLift = 0.25;
 
-bool IsLinePaintMode(int mode)
-{
-    return mode == 23 || mode == 26 || mode == 27;
-}
-
 void AppendStrokePoint(gomb::FreehandLine& line, const gomb::TMeshBase& mesh, const Pnt3& p, int face, int edge)
 {
     line.SurfacePts.push_back(p);
@@ -90,7 +85,7 @@ void FreeHandPaint::CommitLinePaint()
         m_tool.EditedSketch().Reset();
         m_tool.EditedSketch().SetSketch(spline, kCurveSketch, false);
         m_tool.EditedSketch().RebuildPolyLines();
-        m_tool.KeepSketchIn(23);
+        m_tool.KeepSketchIn(SubMode::CurvePaint);
         return;
     }
     if (!LayPaintStroke(m_tool.Stroke2D()))
@@ -165,7 +160,7 @@ void FreeHandPaint::PaintLaidStroke(bool asGeometry)
 
 void FreeHandPaint::FinishLinePaintSketch(bool paint)
 {
-    if (IsLinePaintMode(m_tool.SketchSubMode())) {
+    if (IsLinePaintSubMode(m_tool.SketchSubMode())) {
         m_tool.SetSubMode(m_tool.SketchSubMode());
         if (paint)
             LinePaintFromSketch();

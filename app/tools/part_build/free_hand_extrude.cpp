@@ -17,7 +17,7 @@ void FreeHandExtrusion::CommitExtrusion()
     if (!m_tool.CloseOutlineStroke())
         return;
     if (m_tool.View().m_advanceFun)
-        m_tool.MakeOutlineSketch(35, CSketchCurve::kExtrusion);
+        m_tool.MakeOutlineSketch(SubMode::Extrude, CSketchCurve::kExtrusion);
     else
         BuildExtrudedPart(m_tool.Stroke3D(), false);
 }

@@ -29,17 +29,17 @@ bool LeftButtonDown()
 
 } // namespace
 
-void ShapePreviewState::MakeTemplatesFor(int subMode)
+void ShapePreviewState::MakeTemplatesFor(SubMode subMode)
 {
     if (primitiveplace::BuildTemplate(subMode, m_templateMesh, m_templateCurve))
         m_nTemplateMode = subMode;
 }
 
-bool ShapePreviewState::HasTemplateFor(int subMode) const
+bool ShapePreviewState::HasTemplateFor(SubMode subMode) const
 {
-    if (subMode >= 3 && subMode <= 8)
+    if (IsPrimitiveSubMode(subMode))
         return m_nTemplateMode == subMode && m_templateMesh.GetVNum() > 0;
-    if (subMode == 9 || subMode == 10 || subMode == 26 || subMode == 27)
+    if (IsOutlineTemplateSubMode(subMode) || IsShapePaintSubMode(subMode))
         return m_nTemplateMode == subMode && m_templateCurve.size() > 0;
     return true;
 }
@@ -154,7 +154,7 @@ void FreeHandPrimitives::CommitEllipseOrHeart()
 
     if (m_build.View().m_advanceFun) {
         m_tool.EditSketchFrom(m_tool.GetSubMode());
-    } else if (m_tool.GetSubMode() == 9) {
+    } else if (m_tool.GetSubMode() == SubMode::EllipseOutline) {
         BuildEllipsoidFromSketch();
     } else {
         // A heart is inflated from its outline: an ellipsoid through three of its

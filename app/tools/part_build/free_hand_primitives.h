@@ -6,6 +6,7 @@
 // (ShapePreviewState: the templates and their previews) is kept by the tool; it
 // works on that and the tool's press through PrimitiveTool and adds parts
 // through PartBuildTool.
+#include "app/model/sub_mode.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -28,24 +29,24 @@ struct ShapePreviewState {
     bool m_bCurvePreview = false;
     gomb::TMeshBase m_templateMesh, m_previewMesh;
     bool m_bMeshPreview = false;
-    // The sub-mode the templates were last made for (-1: none yet).
-    int m_nTemplateMode = -1;
+    // The sub-mode the templates were last made for (Select: none yet).
+    SubMode m_nTemplateMode = SubMode::Select;
 
     // Makes the template of a shape sub-mode (3 to 10, 26 and 27) as its
     // command does.
-    void MakeTemplatesFor(int subMode);
+    void MakeTemplatesFor(SubMode subMode);
     // Whether the sub-mode's template is the one its drag needs: a sub-mode
     // entered again by an undo or redo may find none (a right click emptied it)
     // or another shape's.
-    bool HasTemplateFor(int subMode) const;
+    bool HasTemplateFor(SubMode subMode) const;
 };
 
 // What the shapes placed by a drag use of the free-hand tool besides what
 // every part-building family uses.
 class PrimitiveTool {
 public:
-    virtual int GetSubMode() const = 0;
-    virtual void SetSubMode(int mode) = 0;
+    virtual SubMode GetSubMode() const = 0;
+    virtual void SetSubMode(SubMode mode) = 0;
     virtual gomb::XToyModel& Model() = 0;
     // Whether the left button went down over the view and is not yet up, where
     // it went down, and where the drag is now.
@@ -72,7 +73,7 @@ public:
     virtual CSketchCurve& EditedSketch() = 0;
     // The placed outline is edited as a sketch of sketchSubMode: the option
     // dialog made anew and shown, sketch editing entered, one undo step.
-    virtual void EditSketchFrom(int sketchSubMode) = 0;
+    virtual void EditSketchFrom(SubMode sketchSubMode) = 0;
     // Builds an inflated part from the current sketch.
     virtual bool BuildPartFromSketch() = 0;
 

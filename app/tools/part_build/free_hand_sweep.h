@@ -5,6 +5,7 @@
 // keep the stroke as an editable sketch whose dialog builds the part. It keeps
 // no state: it works on the tool's strokes and sketch through SweepTool and
 // adds parts through PartBuildTool.
+#include "app/model/sub_mode.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -46,7 +47,7 @@ public:
     virtual CSketchCurve& EditedSketch() = 0;
     // Sketch editing entered with the option dialog of sketchSubMode shown
     // (a dialog made already is kept), one undo step.
-    virtual void KeepSketchIn(int sketchSubMode) = 0;
+    virtual void KeepSketchIn(SubMode sketchSubMode) = 0;
 
 protected:
     ~SweepTool() = default;
@@ -93,7 +94,7 @@ private:
     bool AddSweptPart(const gomb::TMeshBase& mesh);
     // Keeps spline as the sketch of a revolve or pipe commit when it is long
     // enough: opens the sub-mode's dialog, enters sketch editing, one undo step.
-    void KeepSweepSketch(const gomb::CSpline& spline, int kind, bool symmetric, int sketchSubMode);
+    void KeepSweepSketch(const gomb::CSpline& spline, int kind, bool symmetric, SubMode sketchSubMode);
 
     SweepTool& m_tool;
     PartBuildTool& m_build;

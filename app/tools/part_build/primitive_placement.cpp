@@ -38,9 +38,9 @@ WindowFrame BoxFrame(const CPoint& down, const CPoint& cur)
     return f;
 }
 
-WindowFrame PrimitiveFrame(int subMode, const CPoint& down, const CPoint& cur)
+WindowFrame PrimitiveFrame(SubMode subMode, const CPoint& down, const CPoint& cur)
 {
-    if (subMode == 3 || subMode == 8)
+    if (subMode == SubMode::Sphere || subMode == SubMode::Torus)
         return CircleFrame(down, cur);
     return BoxFrame(down, cur);
 }
@@ -76,35 +76,35 @@ gomb::cvector<Pnt3> SketchControlPoints(const gomb::cvector<Pnt3>& outline)
     return out;
 }
 
-bool BuildTemplate(int subMode, gomb::TMeshBase& mesh, gomb::cvector<Pnt3>& outline)
+bool BuildTemplate(SubMode subMode, gomb::TMeshBase& mesh, gomb::cvector<Pnt3>& outline)
 {
     switch (subMode) {
-    case 3: // sphere
-    case 4: // ellipsoid
+    case SubMode::Sphere: // sphere
+    case SubMode::Ellipsoid: // ellipsoid
         mesh.clear();
         CreateIcoSphereMesh(4, mesh);
         return true;
-    case 5:
+    case SubMode::Cube:
         mesh.clear();
         CreateCubeMesh(10, 10, 10, mesh);
         return true;
-    case 6:
+    case SubMode::Cylinder:
         CreateCylinderMesh(5, 15, mesh);
         return true;
-    case 7:
+    case SubMode::Cone:
         CreateConeMesh(5, 15, mesh);
         return true;
-    case 8:
+    case SubMode::Torus:
         CreateTorusMesh(1.0f, 0.3f, mesh);
         return true;
     // The painted outlines place the same templates as the modelled ones: 26
     // the ellipse, 27 the heart.
-    case 9:
-    case 26:
+    case SubMode::EllipseOutline:
+    case SubMode::EllipsePaint:
         CreateCurvePts(outline, 1);
         return true;
-    case 10:
-    case 27:
+    case SubMode::HeartOutline:
+    case SubMode::HeartPaint:
         CreateCurvePts(outline, 2);
         return true;
     default:

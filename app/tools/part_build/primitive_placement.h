@@ -7,6 +7,7 @@
 // two axes. The caller unprojects them at a reference depth and hands the model
 // points to the frame functions below, which give the axes the unit template is
 // mapped onto (TransformMesh, TransformCurvePts).
+#include "app/model/sub_mode.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -33,7 +34,7 @@ WindowFrame CircleFrame(const CPoint& down, const CPoint& cur);
 WindowFrame BoxFrame(const CPoint& down, const CPoint& cur);
 // The frame of a primitive sub-mode: circle for 3 (sphere) and 8 (torus), box
 // for the others.
-WindowFrame PrimitiveFrame(int subMode, const CPoint& down, const CPoint& cur);
+WindowFrame PrimitiveFrame(SubMode subMode, const CPoint& down, const CPoint& cur);
 
 // The three axes of a placed primitive from its unprojected centre C and axis
 // ends Px, Py: X = Px - C, Y = Py - C and a depth axis across both, as long as X.
@@ -46,7 +47,7 @@ Axes PrimitiveAxes(const gomb::Pnt3& C, const gomb::Pnt3& Px, const gomb::Pnt3& 
 // 8 (the torus's tube 0.3), an outline for the ellipses 9 and 26 and the hearts
 // 10 and 27 (modelled and painted); the other of the two is left as it is.
 // False, and nothing made, for any other sub-mode.
-bool BuildTemplate(int subMode, gomb::TMeshBase& mesh, gomb::cvector<gomb::Pnt3>& outline);
+bool BuildTemplate(SubMode subMode, gomb::TMeshBase& mesh, gomb::cvector<gomb::Pnt3>& outline);
 
 // The ellipsoid spanned by a closed sketch of n >= 4 control points P: centre
 // c = (P[0] + P[n/2]) / 2, axes A = P[n/2] - c and B = P[n/4] - c, and a depth

@@ -54,7 +54,7 @@ void C2DExtrude::paintEvent(QPaintEvent*)
 
 // ---- CSketchSweepDlg
 
-CSketchSweepDlg::CSketchSweepDlg(ToolView* view, int subMode, TargetFinder target)
+CSketchSweepDlg::CSketchSweepDlg(ToolView* view, SubMode subMode, TargetFinder target)
     : CToolOptionDlg(view, kCaption), m_target(std::move(target)), m_logic(subMode)
 {
     auto* layout = new QVBoxLayout(this);
@@ -83,13 +83,13 @@ void CSketchSweepDlg::OnCancel()
 }
 
 CSketchRevolveDlg::CSketchRevolveDlg(ToolView* view, TargetFinder target)
-    : CSketchSweepDlg(view, 1, std::move(target))
+    : CSketchSweepDlg(view, SubMode::Revolve, std::move(target))
 {
     AddPicture(new RevolvePicture(this));
 }
 
 CSketchPipelineDlg::CSketchPipelineDlg(ToolView* view, TargetFinder target)
-    : CSketchSweepDlg(view, 2, std::move(target))
+    : CSketchSweepDlg(view, SubMode::Pipe, std::move(target))
 {
 }
 

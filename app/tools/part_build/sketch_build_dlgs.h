@@ -10,6 +10,7 @@
 // classes move values between the controls and those objects.
 #include <functional>
 
+#include "app/model/sub_mode.h"
 #include "app/tools/part_build/sketch_build_logic.h"
 #include "app/tools/shared/ratio_group.h"
 #include "app/tools/shared/ratio_sketch_dlg.h"
@@ -33,7 +34,7 @@ public:
     using TargetFinder = std::function<SketchBuildTarget*()>;
     // A dialog with no Qt parent that stays above the view's main window; the
     // tool that holds it is its only owner.
-    CSketchSweepDlg(ToolView* view, int subMode, TargetFinder target);
+    CSketchSweepDlg(ToolView* view, SubMode subMode, TargetFinder target);
     ~CSketchSweepDlg() override;
 
     void OnOK() override;

@@ -6,8 +6,6 @@ using namespace sketchdlg;
 
 namespace {
 
-constexpr int kExtrudeSubMode = 35;
-
 // What every button of these dialogs ends with.
 void Finish(SketchBuildTarget& target)
 {
@@ -51,9 +49,9 @@ void SketchExtrudeLogic::OnThicknessChange(const std::string& text)
 void SketchExtrudeLogic::OnOK(SketchBuildTarget& target)
 {
     target.SetThickRatio(RatioForOK());
-    if (target.SketchSubMode() == kExtrudeSubMode) {
-        target.SetSubMode(kExtrudeSubMode);
-        target.BuildFromSketch(kExtrudeSubMode);
+    if (target.SketchSubMode() == SubMode::Extrude) {
+        target.SetSubMode(SubMode::Extrude);
+        target.BuildFromSketch(SubMode::Extrude);
     }
     target.SetViewSymmetricSketch(false);
     Finish(target);
@@ -61,8 +59,8 @@ void SketchExtrudeLogic::OnOK(SketchBuildTarget& target)
 
 void SketchExtrudeLogic::OnCancel(SketchBuildTarget& target)
 {
-    if (target.SketchSubMode() == kExtrudeSubMode)
-        target.SetSubMode(kExtrudeSubMode);
+    if (target.SketchSubMode() == SubMode::Extrude)
+        target.SetSubMode(SubMode::Extrude);
     Finish(target);
 }
 

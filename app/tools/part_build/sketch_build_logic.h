@@ -6,6 +6,7 @@
 // the outline dialog does.
 #include <string>
 
+#include "app/model/sub_mode.h"
 #include "app/tools/shared/ratio_rules.h"
 
 // What these dialogs change of the free-hand tool and its 3D view.
@@ -14,14 +15,14 @@ public:
     virtual ~SketchBuildTarget() = default;
 
     // The sub-mode the sketch was drawn in, and the tool's current sub-mode.
-    virtual int SketchSubMode() const = 0;
-    virtual void SetSubMode(int mode) = 0;
+    virtual SubMode SketchSubMode() const = 0;
+    virtual void SetSubMode(SubMode mode) = 0;
     // The tool's thickness ratio (shared with the outline dialog).
     virtual float ThickRatio() const = 0;
     virtual void SetThickRatio(float ratio) = 0;
-    // Builds the part of sub-mode 1 (revolve), 2 (pipe) or 35 (extrusion) from
+    // Builds the part of a revolve, pipe or extrusion sub-mode from
     // the sketch, through the tool's one add-part routine.
-    virtual void BuildFromSketch(int subMode) = 0;
+    virtual void BuildFromSketch(SubMode subMode) = 0;
     // Empties the sketch and both strokes.
     virtual void DropSketch() = 0;
     // The view's symmetric-sketch flag.
@@ -30,17 +31,17 @@ public:
     virtual void UpdateTipsPage() = 0;
 };
 
-// The revolve (subMode 1) and pipe (subMode 2) dialogs: OK sets the sub-mode,
+// The revolve and pipe dialogs: OK sets the sub-mode,
 // builds and drops the sketch; Cancel the same without building.
 class SketchSweepLogic {
 public:
-    explicit SketchSweepLogic(int subMode) : m_nSubMode(subMode) {}
-    int SubMode() const { return m_nSubMode; }
+    explicit SketchSweepLogic(SubMode subMode) : m_nSubMode(subMode) {}
+    SubMode Mode() const { return m_nSubMode; }
     void OnOK(SketchBuildTarget& target);
     void OnCancel(SketchBuildTarget& target);
 
 private:
-    int m_nSubMode;
+    SubMode m_nSubMode;
 };
 
 // The extrusion dialog: the ratio as its edit box and slider show it (the rules
@@ -55,10 +56,10 @@ public:
     // ratio waits for OK.
     void OnThicknessChange(const std::string& text);
     // OK: the ratio shown becomes the tool's; only a sketch drawn for an
-    // extrusion is built (back in sub-mode 35); the view's symmetric sketching
+    // extrusion is built (back in the extrusion sub-mode); the view's symmetric sketching
     // ends; the sketch is dropped.
     void OnOK(SketchBuildTarget& target);
-    // Cancel: back to sub-mode 35 when the sketch was drawn there.
+    // Cancel: back to the extrusion sub-mode when the sketch was drawn there.
     void OnCancel(SketchBuildTarget& target);
 };
 

@@ -187,7 +187,7 @@ void FreeHandPicture::MakePictureSketch(const gomb::cvector<Pnt3>& outline)
     m_tool.EditedSketch().Reset();
     m_tool.EditedSketch().SetSketch(spline, CSketchCurve::kPictureMapping, false);
     m_tool.EditedSketch().RebuildPolyLines();
-    m_tool.EditSketchFrom(32);
+    m_tool.EditSketchFrom(SubMode::PictureMap);
 }
 
 void FreeHandPicture::StartPictureMapping(const gomb::cvector<Pnt3>& outline, const picturemap::Frame& frame)
@@ -228,8 +228,8 @@ bool FreeHandPicture::MapPictureFromSketch()
 
 void FreeHandPicture::FinishPictureSketch(bool map)
 {
-    if (m_tool.SketchSubMode() == 32) {
-        m_tool.SetSubMode(32);
+    if (m_tool.SketchSubMode() == SubMode::PictureMap) {
+        m_tool.SetSubMode(SubMode::PictureMap);
         if (map)
             MapPictureFromSketch();
         m_tool.CurPickedPart() = -1;
@@ -294,7 +294,7 @@ void FreeHandPicture::HandleDroppedFile(const std::string& path, int x, int y)
                 platform::Message(bgpicture::kUnreadablePicture);
         } else {
             m_tool.Document()->LoadBackgroundPicture(path);
-            m_tool.SetSubMode(-1);
+            m_tool.SetSubMode(SubMode::Select);
         }
         m_tool.View().Render();
         break;
@@ -367,7 +367,7 @@ bool FreeHandPicture::DropPictureOnModel(const std::string& path, int x, int y)
     }
     map.centre = frame.centre;
     ShowMappedPicture(m_tool.View(), *m_tool.Document(), frame, texture);
-    m_tool.SetSubMode(32);
+    m_tool.SetSubMode(SubMode::PictureMap);
     return true;
 }
 

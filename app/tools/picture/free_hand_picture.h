@@ -7,6 +7,7 @@
 // part through PictureTool, the little the tool lends it.
 #include <string>
 
+#include "app/model/sub_mode.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -29,9 +30,9 @@ public:
     virtual ToolView& View() = 0;
     // The document, or null when the tool has none.
     virtual ToolDocument* Document() = 0;
-    virtual void SetSubMode(int mode) = 0;
+    virtual void SetSubMode(SubMode mode) = 0;
     // The sub-mode the sketch under edit was drawn in.
-    virtual int SketchSubMode() = 0;
+    virtual SubMode SketchSubMode() = 0;
     // The stroke: whether one is being drawn and whether it closed, its points
     // in the window and in the model, and the cursor's in both.
     virtual bool Stroking() = 0;
@@ -49,7 +50,7 @@ public:
     virtual CSketchCurve& EditedSketch() = 0;
     // The sketch drawn in sketchSubMode goes to sketch editing with a fresh
     // option dialog, as one undo step.
-    virtual void EditSketchFrom(int sketchSubMode) = 0;
+    virtual void EditSketchFrom(SubMode sketchSubMode) = 0;
     // A sketch dialog's OK or Cancel is done.
     virtual void EndSketchEdit() = 0;
     // The part worked on (-1 none).

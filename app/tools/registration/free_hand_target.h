@@ -5,6 +5,7 @@
 // sketch_build_target.cpp). Each adds what only its dialogs do.
 #include <memory>
 
+#include "app/model/sub_mode.h"
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 #include "app/views/tool_view.h"
 
@@ -19,8 +20,8 @@ public:
 
     float ThickRatio() const override { return m_tool.m_dThickRatio; }
     void SetThickRatio(float ratio) override { m_tool.m_dThickRatio = ratio; }
-    int SketchSubMode() const override { return m_tool.m_nSketchSubMode; }
-    void SetSubMode(int mode) override { m_tool.m_nSubMode = mode; }
+    SubMode SketchSubMode() const override { return m_tool.m_nSketchSubMode; }
+    void SetSubMode(SubMode mode) override { m_tool.m_nSubMode = mode; }
     void SetViewSymmetricSketch(bool on) override { m_view.m_symmetricSketch = on; }
     // A part built by the dialog shows in the flat view as well as in the 3D view.
     void RenderView() override { m_tool.RenderViews(); }

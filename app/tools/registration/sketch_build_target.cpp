@@ -10,13 +10,13 @@ class FreeHandBuild : public FreeHandTargetOf<SketchBuildTarget> {
 public:
     using FreeHandTargetOf::FreeHandTargetOf;
 
-    void BuildFromSketch(int subMode) override
+    void BuildFromSketch(SubMode subMode) override
     {
-        if (subMode == 1)
+        if (subMode == SubMode::Revolve)
             m_tool.RevolveSketch();
-        else if (subMode == 2)
+        else if (subMode == SubMode::Pipe)
             m_tool.PipeSketch();
-        else if (subMode == 35)
+        else if (subMode == SubMode::Extrude)
             m_tool.ExtrudeSketch();
     }
     void DropSketch() override

@@ -106,18 +106,20 @@ std::function<SketchBuildTarget*()> BuildTargetOf(ToolView* view)
 void RegisterSketchDialogs()
 {
     CSketchDrawDlg::SetTargetResolver(&FreeHandSketchTarget);
-    FFreeHandDrawToy::SetOptionDialogFactory([](int sketchSubMode, FFreeHandDrawToy& tool) -> QWidget* {
+    FFreeHandDrawToy::SetOptionDialogFactory([](SubMode sketchSubMode, FFreeHandDrawToy& tool) -> QWidget* {
         switch (sketchSubMode) {
-        case 0:
-        case 9:
-        case 10:
+        case SubMode::Outline:
+        case SubMode::EllipseOutline:
+        case SubMode::HeartOutline:
             return new CSketchDrawDlg(tool.GetView());
-        case 1: return new CSketchRevolveDlg(tool.GetView(), BuildTargetOf(tool.GetView()));
-        case 2: return new CSketchPipelineDlg(tool.GetView(), BuildTargetOf(tool.GetView()));
-        case 35: return new CSketchExtrudeDlg(tool.GetView(), BuildTargetOf(tool.GetView()));
-        case 12: case 13: case 14: case 15: case 19: return NewDivideDialog(tool.GetView());
-        case 32: return NewPictureSketchDialog(tool.GetView());
-        case 23: case 26: case 27:
+        case SubMode::Revolve: return new CSketchRevolveDlg(tool.GetView(), BuildTargetOf(tool.GetView()));
+        case SubMode::Pipe: return new CSketchPipelineDlg(tool.GetView(), BuildTargetOf(tool.GetView()));
+        case SubMode::Extrude: return new CSketchExtrudeDlg(tool.GetView(), BuildTargetOf(tool.GetView()));
+        case SubMode::Cut: case SubMode::Trim: case SubMode::LocalSmooth: case SubMode::LocalRefine:
+        case SubMode::Split:
+            return NewDivideDialog(tool.GetView());
+        case SubMode::PictureMap: return NewPictureSketchDialog(tool.GetView());
+        case SubMode::CurvePaint: case SubMode::EllipsePaint: case SubMode::HeartPaint:
             return NewLinePaintDialog(tool.GetView());
         default:
             return nullptr;

@@ -9,6 +9,7 @@
 #include "app/tools/select/free_hand_select.h"
 
 #include "app/model/part_limit.h"
+#include "app/model/sub_mode.h"
 #include "app/model/part_paint_copy.h"
 #include "app/model/part_reflection.h"
 #include "app/model/part_tex_paint.h"
@@ -198,7 +199,7 @@ void FreeHandSelection::CommitMirror(int x, int y)
         gomb::XSubToy& made = model.subToys[model.size() - 1];
         partpaint::CopyMirroredPaint(m_tool.Document()->Scene(), model.subToys[source], made);
     }
-    m_tool.SetSubMode(-1);
+    m_tool.SetSubMode(SubMode::Select);
 
     m_tool.Document()->UndoRecords().clear();
     gomb::cvector<bool> flags(unsigned(model.size()), false);
@@ -206,7 +207,7 @@ void FreeHandSelection::CommitMirror(int x, int y)
         flags[i] = true;
     auto* record = new gomb::XToyModelUndoRedoData;
     m_tool.Document()->SetToysUndoRedoData(record, flags, flags);
-    record->toolMode = -1;
+    record->toolMode = StoredSubMode(SubMode::Select);
     m_tool.Document()->UndoRecords().push_back(record);
     m_tool.Document()->AddUndoRedoData();
     m_tool.RefreshModelTree();
@@ -270,7 +271,7 @@ void FreeHandSelection::CommitMerge(int x, int y)
         --first;
     m_tool.DeformedPart() = first;
 
-    m_tool.SetSubMode(-1);
+    m_tool.SetSubMode(SubMode::Select);
     m_tool.DeformState() = -1;
     m_tool.PickedParts().clear();
     model.selIdx.clear();

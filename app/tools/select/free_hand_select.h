@@ -5,6 +5,7 @@
 // events (SelectionState: the mirror's copies shown, the merge's lines) is kept
 // by the tool; it works on that, the tool's press and picked parts through
 // SelectionTool, the little the tool lends it.
+#include "app/model/sub_mode.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -34,7 +35,7 @@ public:
     virtual ToolView& View() = 0;
     // The document, or null when the tool has none.
     virtual ToolDocument* Document() = 0;
-    virtual void SetSubMode(int mode) = 0;
+    virtual void SetSubMode(SubMode mode) = 0;
     // Empties list and puts the part under the window point into it; whether one was.
     virtual bool PickPartAt(gomb::cvector<int>& list, int x, int y) = 0;
     virtual gomb::cvector<int>& PickedParts() = 0;

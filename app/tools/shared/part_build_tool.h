@@ -3,6 +3,7 @@
 // use of it: its stroke and sketch, the outline's closing and sketch path, and
 // the one procedure by which a part is added. The tool lends it; a family that
 // takes it includes nothing of the tool's core.
+#include "app/model/sub_mode.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 
@@ -31,7 +32,7 @@ public:
     virtual bool CloseOutlineStroke() = 0;
     // The sketch path of the outline commits: the sketch of the given kind,
     // drawn in sketchSubMode, edited with its dialog.
-    virtual void MakeOutlineSketch(int sketchSubMode, int kind) = 0;
+    virtual void MakeOutlineSketch(SubMode sketchSubMode, int kind) = 0;
 
     // Whether another part may be added; when the model is full, shows the
     // limit message and answers false.

@@ -74,7 +74,7 @@ bool FreeHandOutline::BuildPartFromSketch()
     return true;
 }
 
-void FreeHandOutline::MakeOutlineSketch(int sketchSubMode, int kind)
+void FreeHandOutline::MakeOutlineSketch(SubMode sketchSubMode, int kind)
 {
     const double u = m_build.PixelLength();
     gomb::CSpline spline;

@@ -4,6 +4,7 @@
 // part; the extrusion takes the same sketch path. It keeps no state: it works
 // on the tool's stroke and sketch through OutlineTool and adds parts through
 // PartBuildTool.
+#include "app/model/sub_mode.h"
 #include "app/tools/sketch/sketch_curve.h"
 #include "foundation/cvector.h"
 #include "foundation/win_point.h"
@@ -22,7 +23,7 @@ public:
     virtual CSketchCurve& EditedSketch() = 0;
     // The new sketch is edited as one of sketchSubMode: the option dialog made
     // anew and shown, sketch editing entered, one undo step.
-    virtual void EditSketchFrom(int sketchSubMode) = 0;
+    virtual void EditSketchFrom(SubMode sketchSubMode) = 0;
 
 protected:
     ~OutlineTool() = default;
@@ -41,7 +42,7 @@ public:
     bool BuildPartFromSketch();
     // The sketch path of the outline commits: the sketch of the given kind,
     // drawn in sketchSubMode (0 the inflated outline, 35 the extrusion).
-    void MakeOutlineSketch(int sketchSubMode = 0, int kind = CSketchCurve::kOutline);
+    void MakeOutlineSketch(SubMode sketchSubMode = SubMode::Outline, int kind = CSketchCurve::kOutline);
 
 private:
     static bool IsOutlineValid(const gomb::cvector<CPoint>& points);

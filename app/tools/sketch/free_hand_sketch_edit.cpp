@@ -294,8 +294,10 @@ void FreeHandSketchEdit::TransformSketch(int x, int y)
     } else if (L) {
         // A revolve sketch keeps its axis upright, and so does any sketch drawn
         // while symmetric sketching is on.
-        const int drawn = m_tool.SketchSubMode();
-        if (drawn == 1 || ((drawn == 0 || drawn == 9 || drawn == 35) && m_pView->m_symmetricSketch))
+        const SubMode drawn = m_tool.SketchSubMode();
+        if (drawn == SubMode::Revolve
+            || ((drawn == SubMode::Outline || drawn == SubMode::EllipseOutline || drawn == SubMode::Extrude)
+                && m_pView->m_symmetricSketch))
             return;
         const Pnt3 v = m_tool.ViewDirection().Normalize();
         const Pnt3 B = m_tool.ModelPointAt(m_ptPrev.x, m_ptPrev.y);
@@ -324,8 +326,10 @@ bool FreeHandSketchEdit::SketchKey(unsigned key)
     const int n = int(pts.size());
     const Pnt3 c = Centroid(pts);
     if (keys::IsShiftDown() && (key == keys::kLeft || key == keys::kRight)) {
-        const int drawn = m_tool.SketchSubMode();
-        if (drawn == 1 || ((drawn == 0 || drawn == 9 || drawn == 35) && m_pView->m_symmetricSketch))
+        const SubMode drawn = m_tool.SketchSubMode();
+        if (drawn == SubMode::Revolve
+            || ((drawn == SubMode::Outline || drawn == SubMode::EllipseOutline || drawn == SubMode::Extrude)
+                && m_pView->m_symmetricSketch))
             return false;
         const Pnt3 axis = m_tool.ViewDirection().Normalize();
         const double angle = key == keys::kLeft ? -kArrowKeyTurn : kArrowKeyTurn;

@@ -5,6 +5,7 @@
 // and scaling the whole sketch with Alt held or with the arrow keys. It keeps no state of its own: it
 // works on the tool's sketch and press through SketchEditTool, and holds
 // references to them under the names the tool gives them.
+#include "app/model/sub_mode.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -26,7 +27,7 @@ public:
     // The pointer's window point now.
     virtual const CPoint& CurrentPoint() = 0;
     // The sub-mode the sketch was drawn in.
-    virtual int SketchSubMode() = 0;
+    virtual SubMode SketchSubMode() = 0;
     // The view's viewing direction (from the scene towards the viewer), and the
     // model point under a window point at the depth of the model origin.
     virtual gomb::Pnt3 ViewDirection() = 0;

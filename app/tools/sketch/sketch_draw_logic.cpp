@@ -26,19 +26,19 @@ void SketchDrawLogic::OnOK(SketchDialogTarget& target)
     target.SetThickRatio(RatioForOK());
 
     switch (target.SketchSubMode()) {
-    case 0:
-        target.SetSubMode(0);
+    case SubMode::Outline:
+        target.SetSubMode(SubMode::Outline);
         target.BuildPartFromSketch();
         break;
-    case 9:
-        target.SetSubMode(9);
+    case SubMode::EllipseOutline:
+        target.SetSubMode(SubMode::EllipseOutline);
         if (target.IsSketchCentrallySymmetric())
             target.BuildEllipsoidFromSketch();
         else
             target.BuildPartFromSketch();
         break;
-    case 10:
-        target.SetSubMode(10);
+    case SubMode::HeartOutline:
+        target.SetSubMode(SubMode::HeartOutline);
         target.BuildPartFromSketch();
         break;
     default:
@@ -53,8 +53,8 @@ void SketchDrawLogic::OnOK(SketchDialogTarget& target)
 
 void SketchDrawLogic::OnCancel(SketchDialogTarget& target)
 {
-    const int drawnIn = target.SketchSubMode();
-    if (drawnIn == 0 || drawnIn == 9 || drawnIn == 10)
+    const SubMode drawnIn = target.SketchSubMode();
+    if (drawnIn == SubMode::Outline || drawnIn == SubMode::EllipseOutline || drawnIn == SubMode::HeartOutline)
         target.SetSubMode(drawnIn);
     target.Sketch().Reset();
     target.ClearStrokes();

@@ -5,6 +5,7 @@
 // class only moves values between its controls and this object.
 #include <string>
 
+#include "app/model/sub_mode.h"
 #include "app/tools/shared/ratio_rules.h"
 
 class CSketchCurve;
@@ -18,8 +19,8 @@ public:
     virtual float ThickRatio() const = 0;
     virtual void SetThickRatio(float ratio) = 0;
     // The sub-mode the sketch was drawn in, and the tool's current sub-mode.
-    virtual int SketchSubMode() const = 0;
-    virtual void SetSubMode(int mode) = 0;
+    virtual SubMode SketchSubMode() const = 0;
+    virtual void SetSubMode(SubMode mode) = 0;
     virtual CSketchCurve& Sketch() = 0;
     // Empties the tool's window stroke and model stroke.
     virtual void ClearStrokes() = 0;

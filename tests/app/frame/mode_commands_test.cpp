@@ -18,7 +18,7 @@ TEST(ModeCommands, TableOfSubModesPagesAndStatesWithZeroOneAndTwoParts)
         const ModeCommand* cmd = FindModeCommand(row.id);
         ASSERT_NE(cmd, nullptr) << row.id;
         EXPECT_EQ(cmd->subMode, row.subMode) << row.id;
-        EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, cmd->subMode, 0, -1), row.page) << row.id;
+        EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, cmd->subMode, SubMode::Outline, -1), row.page) << row.id;
         for (int parts = 0; parts <= 2; ++parts) {
             ToolState in;
             in.freeHand = true;
@@ -37,9 +37,9 @@ TEST(ModeCommands, TableOfSubModesPagesAndStatesWithZeroOneAndTwoParts)
                 ticked = true;
             EXPECT_EQ(s.checked, ticked) << row.id << " with " << parts << " parts";
 
-            // In another sub-mode nothing is ticked (the sketch command also in 29).
+            // In another sub-mode nothing is ticked (the sketch command also in the loop stretch).
             ToolState other = in;
-            other.subMode = row.subMode == 29 ? 5 : 29;
+            other.subMode = row.subMode == SubMode::LoopStretch ? SubMode::Cube : SubMode::LoopStretch;
             EXPECT_EQ(ModeCommandState(*cmd, other).checked, row.id == kSketch) << row.id;
         }
     }
@@ -52,7 +52,7 @@ TEST(ModeCommands, WithoutTheFreeHandToolOnlySelectionIsEnabled)
     none.picked = 2;
     none.showPicture = true;
     for (const ModeCommand& cmd : ModeCommands()) {
-        for (int subMode : {cmd.subMode, -1}) {
+        for (SubMode subMode : {cmd.subMode, SubMode::Select}) {
             none.subMode = subMode;
             const CommandState s = ModeCommandState(cmd, none);
             EXPECT_EQ(s.enabled, cmd.id == kSelect) << cmd.id;
@@ -66,12 +66,12 @@ TEST(ModeCommands, PictureAndMirrorCommandsNeedTheirOwnConditions)
     ToolState t;
     t.freeHand = true;
     t.parts = 2;
-    t.subMode = 32;
+    t.subMode = SubMode::PictureMap;
     EXPECT_FALSE(ModeCommandState(*FindModeCommand(kPictureMap), t).enabled);
     t.showPicture = true;
     EXPECT_TRUE(ModeCommandState(*FindModeCommand(kPictureMap), t).enabled);
 
-    t.subMode = 34;
+    t.subMode = SubMode::MirrorPart;
     t.picked = 0;
     const CommandState mirror = ModeCommandState(*FindModeCommand(kMirrorPart), t);
     EXPECT_FALSE(mirror.enabled);
@@ -138,15 +138,15 @@ TEST(ModeCommands, PreparationsOfTheTable)
 TEST(ModeCommands, TipsPageOfEachTool)
 {
     // Sketch editing shows the page of the sub-mode the sketch was drawn in.
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 11, 9, -1), 10010);
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 11, 0, -1), 10001);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, SubMode::SketchEdit, SubMode::EllipseOutline, -1), 10010);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, SubMode::SketchEdit, SubMode::Outline, -1), 10001);
     // A transform replaces the sub-mode's page.
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 22, 0, 5), 40001);
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 11, 9, 6), 40002);
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 0, 0, 7), 40003);
-    EXPECT_EQ(TipsPageNumber(ToolKind::LocalShape, 22, 0, 5), 20001);
-    EXPECT_EQ(TipsPageNumber(ToolKind::Ruler, 0, 0, -1), 30001);
-    EXPECT_EQ(TipsPageNumber(ToolKind::None, 0, 0, -1), 0);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, SubMode::Brush, SubMode::Outline, 5), 40001);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, SubMode::SketchEdit, SubMode::EllipseOutline, 6), 40002);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, SubMode::Outline, SubMode::Outline, 7), 40003);
+    EXPECT_EQ(TipsPageNumber(ToolKind::LocalShape, SubMode::Brush, SubMode::Outline, 5), 20001);
+    EXPECT_EQ(TipsPageNumber(ToolKind::Ruler, SubMode::Outline, SubMode::Outline, -1), 30001);
+    EXPECT_EQ(TipsPageNumber(ToolKind::None, SubMode::Outline, SubMode::Outline, -1), 0);
     EXPECT_EQ(TipsPagePath("/opt/q", 10010, true), "/opt/q/Resources/chn/helpcontent/tool/10010/index.html");
     EXPECT_EQ(TipsPagePath("/opt/q", 40002, false), "/opt/q/Resources/eng/helpcontent/tool/40002/index.html");
 }

@@ -9,7 +9,7 @@
 TEST(PartCommandRules, EnabledAndTickedStates)
 {
     using partcmd::PartCommandInput;
-    auto in = [](bool freeHand, int picked, int parts, int selected, int copies, int subMode = 0) {
+    auto in = [](bool freeHand, int picked, int parts, int selected, int copies, SubMode subMode = SubMode::Outline) {
         PartCommandInput i;
         i.anyTool = true;
         i.freeHand = freeHand;
@@ -31,9 +31,9 @@ TEST(PartCommandRules, EnabledAndTickedStates)
         {cmd::kDelete, in(true, 0, 3, 1, 0), false},
         {cmd::kDelete, in(false, 1, 3, 0, 0), false}, // the ruler or the local-shape tool
         {cmd::kDelete, none, false},
-        {cmd::kDelete, in(true, 1, 3, 1, 0, 11), false}, // a sketch being edited
-        {cmd::kDelete, in(true, 1, 3, 1, 0, 20), false}, // a joint being bent
-        {cmd::kDelete, in(true, 1, 3, 1, 0, 21), true},
+        {cmd::kDelete, in(true, 1, 3, 1, 0, SubMode::SketchEdit), false}, // a sketch being edited
+        {cmd::kDelete, in(true, 1, 3, 1, 0, SubMode::JointDeform), false}, // a joint being bent
+        {cmd::kDelete, in(true, 1, 3, 1, 0, SubMode::ContourDeform), true},
         {cmd::kCopy, in(true, 2, 3, 2, 0), true},
         {cmd::kCopy, in(false, 2, 3, 2, 0), false},
         {cmd::kPaste, in(false, 0, 0, 0, 1), true},
@@ -58,8 +58,8 @@ TEST(PartCommandRules, EnabledAndTickedStates)
     // Symmetry and simplification follow the mesh operations they need.
     const bool symmetric = meshops::SymmetricAvailable();
     EXPECT_EQ(partcmd::PartCommandState(cmd::kMirror, in(true, 0, 1, 0, 0)).enabled, symmetric);
-    EXPECT_TRUE(partcmd::PartCommandState(cmd::kMirror, in(true, 0, 3, 0, 0, 17)).checked);
-    EXPECT_FALSE(partcmd::PartCommandState(cmd::kMirror, in(false, 0, 3, 1, 0, 17)).checked);
+    EXPECT_TRUE(partcmd::PartCommandState(cmd::kMirror, in(true, 0, 3, 0, 0, SubMode::SymmetryPlane)).checked);
+    EXPECT_FALSE(partcmd::PartCommandState(cmd::kMirror, in(false, 0, 3, 1, 0, SubMode::SymmetryPlane)).checked);
     EXPECT_FALSE(partcmd::PartCommandState(cmd::kMirror, in(true, 0, 3, 2, 0)).enabled);
     EXPECT_FALSE(partcmd::PartCommandState(cmd::kMirror, in(false, 0, 1, 0, 0)).enabled);
     EXPECT_EQ(partcmd::PartCommandState(cmd::kSimplifyAll, in(true, 0, 1, 0, 0)).enabled,

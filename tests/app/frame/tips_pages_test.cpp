@@ -70,13 +70,16 @@ TEST(TipsPages, PageNumbersCoverEveryModeCommandAndNothingElseIsShipped)
     const std::set<int> known(ids.begin(), ids.end());
     // The commands' sub-modes, sketch editing after each of them and the transforms.
     for (const ModeCommand& c : ModeCommands()) {
-        EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::FreeHand, c.subMode, 0, -1))) << c.id;
-        EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::FreeHand, 11, c.subMode, -1))) << c.id;
+        EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::FreeHand, c.subMode, SubMode::Outline, -1)))
+            << c.id;
+        EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::FreeHand, SubMode::SketchEdit, c.subMode, -1)))
+            << c.id;
     }
     for (int transform : {5, 6, 7})
-        EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::FreeHand, 0, 0, transform)));
-    EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::LocalShape, 0, 0, -1)));
-    EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::Ruler, 0, 0, -1)));
+        EXPECT_TRUE(
+            known.count(TipsPageNumber(views::ToolKind::FreeHand, SubMode::Outline, SubMode::Outline, transform)));
+    EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::LocalShape, SubMode::Outline, SubMode::Outline, -1)));
+    EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::Ruler, SubMode::Outline, SubMode::Outline, -1)));
     EXPECT_EQ(known.count(0), 0u);
 
     // A page folder under another number would be one the program never shows.
@@ -105,7 +108,8 @@ TEST(TipsPages, NoPageSaysAnEditTakesThePaintOff)
                 testsupport::ReadFile(TipsPagePath(parent, id, chinese))));
             EXPECT_FALSE(page.contains(lost)) << TipsPagePath(parent, id, chinese);
         }
-        const int refinement = TipsPageNumber(views::ToolKind::FreeHand, 15, 0, -1);
+        const int refinement
+            = TipsPageNumber(views::ToolKind::FreeHand, SubMode::LocalRefine, SubMode::Outline, -1);
         const QString page = utf8(QByteArray::fromStdString(
             testsupport::ReadFile(TipsPagePath(parent, refinement, chinese))));
         EXPECT_TRUE(page.contains(chinese ? QStringLiteral("颜色保留") : QStringLiteral("paint stays")))
@@ -119,17 +123,19 @@ TEST(TipsPages, NoPageSaysAnEditTakesThePaintOff)
 TEST(TipsPages, EveryToolWhoseStrokeBecomesASketchSaysSo)
 {
     const struct {
-        int subMode;
+        SubMode subMode;
         const char* tool;
-    } sketching[] = {{0, "outline"}, {1, "revolve"}, {2, "pipe"}, {9, "ellipsoid"}, {10, "heart"},
-        {12, "cut"}, {13, "trim"}, {19, "split"}, {23, "curve paint"}, {26, "ellipse paint"},
-        {27, "heart paint"}, {32, "picture mapping"}, {35, "extrusion"}};
+    } sketching[] = {{SubMode::Outline, "outline"}, {SubMode::Revolve, "revolve"}, {SubMode::Pipe, "pipe"},
+        {SubMode::EllipseOutline, "ellipsoid"}, {SubMode::HeartOutline, "heart"}, {SubMode::Cut, "cut"},
+        {SubMode::Trim, "trim"}, {SubMode::Split, "split"}, {SubMode::CurvePaint, "curve paint"},
+        {SubMode::EllipsePaint, "ellipse paint"}, {SubMode::HeartPaint, "heart paint"},
+        {SubMode::PictureMap, "picture mapping"}, {SubMode::Extrude, "extrusion"}};
     const std::string parent = platform::paths::ProgramParentDir();
     QStringDecoder utf8(QStringDecoder::Utf8);
     for (const auto& s : sketching) {
         // The page shown while drawing and the one shown while the sketch is edited.
-        const int page = TipsPageNumber(views::ToolKind::FreeHand, s.subMode, 0, -1);
-        EXPECT_EQ(TipsPageNumber(views::ToolKind::FreeHand, 11, s.subMode, -1), page) << s.tool;
+        const int page = TipsPageNumber(views::ToolKind::FreeHand, s.subMode, SubMode::Outline, -1);
+        EXPECT_EQ(TipsPageNumber(views::ToolKind::FreeHand, SubMode::SketchEdit, s.subMode, -1), page) << s.tool;
         for (bool chinese : {true, false}) {
             const QString text = utf8(QByteArray::fromStdString(
                 testsupport::ReadFile(TipsPagePath(parent, page, chinese))));

@@ -67,7 +67,7 @@ struct BuildView : FreeHandView {
     Pnt3 Right() const { return s.view.m_viewVec2.Cross(s.view.m_viewVec1); }
     double Pixel() { return tool->GetPixelLength(); }
     // The sketch of the given kind under the window points, as the commits keep it.
-    void UseSketch(const std::vector<CPoint>& pts, unsigned long mode, int kind, bool symmetric, int drawnIn)
+    void UseSketch(const std::vector<CPoint>& pts, unsigned long mode, int kind, bool symmetric, SubMode drawnIn)
     {
         gomb::CSpline spline;
         spline.ChangeMode(mode);
@@ -87,13 +87,13 @@ TEST(BuildPartsGui, ExtrusionAtOnceAndThroughItsDialogWithTheRatio)
     BuildView t;
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
-    t.tool->SetSubMode(35);
+    t.tool->SetSubMode(SubMode::Extrude);
     int steps = t.doc.UndoStepCount();
 
     t.Stroke(Circle(CPoint(c.x - 120, c.y), 80, 64));
     ASSERT_EQ(t.doc.m_model.size(), 1);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
-    EXPECT_EQ(t.tool->GetSubMode(), 35);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Extrude);
     const gomb::XSubToy& slab = t.doc.m_model.subToys[0];
     EXPECT_EQ(slab.name, "Toy0");
     EXPECT_TRUE(IsClosedAndConsistent(slab.mesh3D));
@@ -108,8 +108,8 @@ TEST(BuildPartsGui, ExtrusionAtOnceAndThroughItsDialogWithTheRatio)
     steps = t.doc.UndoStepCount();
     t.Stroke(Circle(CPoint(c.x + 120, c.y), 80, 64));
     EXPECT_EQ(t.doc.m_model.size(), 1);
-    ASSERT_EQ(t.tool->GetSubMode(), 11);
-    EXPECT_EQ(t.tool->m_nSketchSubMode, 35);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, SubMode::Extrude);
     EXPECT_EQ(t.tool->m_sketch.m_nKind, CSketchCurve::kExtrusion);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     auto* dlg = dynamic_cast<CSketchExtrudeDlg*>(t.tool->OptionDialog());
@@ -120,7 +120,7 @@ TEST(BuildPartsGui, ExtrusionAtOnceAndThroughItsDialogWithTheRatio)
     // Cancel builds nothing and returns to the extrusion.
     dlg->CancelButton()->click();
     EXPECT_EQ(t.doc.m_model.size(), 1);
-    EXPECT_EQ(t.tool->GetSubMode(), 35);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Extrude);
     EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
     EXPECT_FALSE(dlg->isVisible());
 
@@ -138,7 +138,7 @@ TEST(BuildPartsGui, ExtrusionAtOnceAndThroughItsDialogWithTheRatio)
     t.doc.SetViews(t.doc.GetToyView(), nullptr);
     ASSERT_EQ(t.doc.m_model.size(), 2);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
-    EXPECT_EQ(t.tool->GetSubMode(), 35);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Extrude);
     const gomb::XSubToy& thick2 = t.doc.m_model.subToys[1];
     EXPECT_TRUE(IsClosedAndConsistent(thick2.mesh3D));
     EXPECT_NEAR(Extent(thick2.mesh3D, t.ViewDir()), 2 * thick, 0.1 * thick);
@@ -168,7 +168,7 @@ TEST(BuildPartsGui, ACombExtrudedFromAZigzagDoesNotPassThroughItself)
         SCOPED_TRACE("half width " + std::to_string(k.halfWidth) + ", step " + std::to_string(k.step) +
                      ", amplitude " + std::to_string(k.amplitude));
         t.doc.OnNewDocument();
-        t.tool->SetSubMode(35);
+        t.tool->SetSubMode(SubMode::Extrude);
         std::vector<CPoint> zigzag;
         for (int x = c.x - k.halfWidth, i = 0; x <= c.x + k.halfWidth; x += k.step, ++i)
             zigzag.push_back(CPoint(x, c.y + (i % 2 ? k.amplitude : -k.amplitude)));
@@ -190,7 +190,7 @@ TEST(BuildPartsGui, ExtrusionOKGoesOnAfterARefusalWhoseMessageRepaintsTheDialogs
     BuildView t;
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
-    t.tool->SetSubMode(35);
+    t.tool->SetSubMode(SubMode::Extrude);
     t.s.view.m_advanceFun = true;
     std::vector<CPoint> bow;
     const CPoint corners[] = {CPoint(c.x - 100, c.y - 100), CPoint(c.x + 100, c.y + 100),
@@ -200,7 +200,7 @@ TEST(BuildPartsGui, ExtrusionOKGoesOnAfterARefusalWhoseMessageRepaintsTheDialogs
             bow.push_back(CPoint(corners[k].x + (corners[k + 1].x - corners[k].x) * i / 20,
                 corners[k].y + (corners[k + 1].y - corners[k].y) * i / 20));
     t.Stroke(bow);
-    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
     auto* dlg = dynamic_cast<CSketchExtrudeDlg*>(t.tool->OptionDialog());
     ASSERT_NE(dlg, nullptr);
     const platform::Prompter fixture = platform::SetPrompter([&](const platform::MsgRequest& r) {
@@ -215,7 +215,7 @@ TEST(BuildPartsGui, ExtrusionOKGoesOnAfterARefusalWhoseMessageRepaintsTheDialogs
     EXPECT_EQ(t.doc.m_model.size(), 0);
     EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(t.tool->GetSubMode(), 35);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Extrude);
 }
 
 TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
@@ -223,14 +223,14 @@ TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
     BuildView t;
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
-    t.tool->SetSubMode(1);
+    t.tool->SetSubMode(SubMode::Revolve);
     const int steps = t.doc.UndoStepCount();
 
     // The right half of a circle turned about its vertical middle: a ball.
     t.Stroke(Circle(c, 90, 64));
     ASSERT_EQ(t.doc.m_model.size(), 1);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
-    EXPECT_EQ(t.tool->GetSubMode(), 1);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Revolve);
     const gomb::XSubToy& ball = t.doc.m_model.subToys[0];
     EXPECT_EQ(ball.name, "Toy0");
     EXPECT_EQ(ball.color, t.s.view.m_curColor);
@@ -250,7 +250,7 @@ TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
         t.Stroke(Line(CPoint(c.x + 200, c.y - 100), CPoint(c.x + 200, c.y + 100), 20));
         EXPECT_EQ(t.doc.m_model.size(), 1);
         EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
-        EXPECT_EQ(t.tool->GetSubMode(), 1);
+        EXPECT_EQ(t.tool->GetSubMode(), SubMode::Revolve);
         EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
         EXPECT_EQ(t.messages, std::vector<std::string>{"绘制的轮廓线不正确，无法生成三维模型！"}) << advanced;
         t.messages.clear();
@@ -299,19 +299,19 @@ TEST(BuildPartsGui, QuickStrokesOfFewPointsBuildInEveryStrokeMode)
     const CPoint left(c.x - 120, c.y), right(c.x + 120, c.y + 40);
     const struct {
         const char* name;
-        int subMode;
+        SubMode subMode;
         std::vector<CPoint> stroke;
         int width; // the part's width across the screen in pixels; 0: none is made
     } cases[] = {
-        {"inflated hexagon", 0, Circle(c, 90, 6), 180},
-        {"extruded pentagon", 35, Circle(c, 90, 5), 170},
-        {"revolved hexagon", 1, Circle(c, 90, 6), 180},
-        {"revolved closed hexagon", 1, strokes::ClosedCircle(c, 90, 6), 180},
-        {"revolved nine points", 1, Circle(c, 60, 9), 120},
-        {"pipe of four points", 2, Line(left, right, 4), 272},
-        {"pipe of two points", 2, Line(left, right, 2), 272},
-        {"revolve in a small box", 1, Circle(c, 10, 6), 0},
-        {"pipe in a small box", 2, Line(c, CPoint(c.x + 20, c.y + 10), 5), 0},
+        {"inflated hexagon", SubMode::Outline, Circle(c, 90, 6), 180},
+        {"extruded pentagon", SubMode::Extrude, Circle(c, 90, 5), 170},
+        {"revolved hexagon", SubMode::Revolve, Circle(c, 90, 6), 180},
+        {"revolved closed hexagon", SubMode::Revolve, strokes::ClosedCircle(c, 90, 6), 180},
+        {"revolved nine points", SubMode::Revolve, Circle(c, 60, 9), 120},
+        {"pipe of four points", SubMode::Pipe, Line(left, right, 4), 272},
+        {"pipe of two points", SubMode::Pipe, Line(left, right, 2), 272},
+        {"revolve in a small box", SubMode::Revolve, Circle(c, 10, 6), 0},
+        {"pipe in a small box", SubMode::Pipe, Line(c, CPoint(c.x + 20, c.y + 10), 5), 0},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
@@ -361,13 +361,13 @@ TEST(BuildPartsGui, StrokesThatCrossThemselvesAreRefusedWithAMessage)
     }
     const struct {
         const char* name;
-        int subMode;
+        SubMode subMode;
         const std::vector<CPoint>& stroke;
         const char* message;
         bool refusedAtOk; // with the advanced functions: the sketch is kept and its OK refuses
     } cases[] = {
-        {"revolve", 1, eight, "绘制的轮廓线不正确，无法生成三维模型！", false},
-        {"pipe", 2, loop, "模型生成失败！", true},
+        {"revolve", SubMode::Revolve, eight, "绘制的轮廓线不正确，无法生成三维模型！", false},
+        {"pipe", SubMode::Pipe, loop, "模型生成失败！", true},
     };
     for (const auto& k : cases)
         for (bool advanced : {false, true}) {
@@ -399,7 +399,7 @@ TEST(BuildPartsGui, PipeStrokesWithSharpCornersMakeATube)
     BuildView t;
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
-    t.tool->SetSubMode(2);
+    t.tool->SetSubMode(SubMode::Pipe);
     // The hairpin's legs lie wider apart than the tube (radius 10).
     ASSERT_GT(80 * t.Pixel(), 2 * 10.0);
     auto join = [](std::initializer_list<std::vector<CPoint>> legs) {
@@ -452,7 +452,7 @@ TEST(BuildPartsGui, PipeAtOnceIsATubeOfRadiusTenOnThePartUnderIt)
     BuildView t;
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
-    t.tool->SetSubMode(2);
+    t.tool->SetSubMode(SubMode::Pipe);
     const int steps = t.doc.UndoStepCount();
 
     const CPoint a(c.x - 150, c.y + 150), b(c.x + 150, c.y + 150);
@@ -507,11 +507,11 @@ TEST(BuildPartsGui, RevolveAndPipeSketchesBuildOnOkAndNotOnCancel)
     const CPoint c = t.Centre();
 
     // A revolve sketch: the mirrored right half, symmetric, with its dialog.
-    t.tool->SetSubMode(1);
+    t.tool->SetSubMode(SubMode::Revolve);
     int steps = t.doc.UndoStepCount();
     t.Stroke(Circle(c, 100, 64));
-    ASSERT_EQ(t.tool->GetSubMode(), 11);
-    EXPECT_EQ(t.tool->m_nSketchSubMode, 1);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, SubMode::Revolve);
     EXPECT_EQ(t.tool->m_sketch.m_nKind, CSketchCurve::kRevolve);
     EXPECT_TRUE(t.tool->m_sketch.m_bSymmetric);
     EXPECT_EQ(t.tool->m_sketch.m_spline.GetMode(), CSketchCurve::kClosedMode);
@@ -531,17 +531,17 @@ TEST(BuildPartsGui, RevolveAndPipeSketchesBuildOnOkAndNotOnCancel)
     EXPECT_GT(flat.renders, 0);
     ASSERT_EQ(t.doc.m_model.size(), 1);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
-    EXPECT_EQ(t.tool->GetSubMode(), 1);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Revolve);
     EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
     EXPECT_FALSE(revolve->isVisible());
     EXPECT_TRUE(IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
 
     // A pipe sketch: open, not symmetric; Cancel adds nothing.
-    t.tool->SetSubMode(2);
+    t.tool->SetSubMode(SubMode::Pipe);
     steps = t.doc.UndoStepCount();
     t.Stroke(Line(CPoint(c.x - 150, c.y + 150), CPoint(c.x + 150, c.y + 120), 40));
-    ASSERT_EQ(t.tool->GetSubMode(), 11);
-    EXPECT_EQ(t.tool->m_nSketchSubMode, 2);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, SubMode::Pipe);
     EXPECT_EQ(t.tool->m_sketch.m_nKind, CSketchCurve::kPipe);
     EXPECT_FALSE(t.tool->m_sketch.m_bSymmetric);
     EXPECT_EQ(t.tool->m_sketch.m_spline.GetMode(), 1u);
@@ -549,7 +549,7 @@ TEST(BuildPartsGui, RevolveAndPipeSketchesBuildOnOkAndNotOnCancel)
     ASSERT_NE(pipe, nullptr);
     pipe->CancelButton()->click();
     EXPECT_EQ(t.doc.m_model.size(), 1);
-    EXPECT_EQ(t.tool->GetSubMode(), 2);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Pipe);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
 
     // Again, and OK builds the tube.
@@ -560,7 +560,7 @@ TEST(BuildPartsGui, RevolveAndPipeSketchesBuildOnOkAndNotOnCancel)
     pipe->OkButton()->click();
     EXPECT_GT(flat.renders, 0);
     ASSERT_EQ(t.doc.m_model.size(), 2);
-    EXPECT_EQ(t.tool->GetSubMode(), 2);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Pipe);
     EXPECT_TRUE(IsClosedAndConsistent(t.doc.m_model.subToys[1].mesh3D));
     EXPECT_TRUE(t.messages.empty());
     t.doc.SetViews(t.doc.GetToyView(), nullptr);
@@ -576,17 +576,17 @@ TEST(BuildPartsGui, FiftyPartsRefuseEveryBuildPath)
 
     struct Case {
         const char* what;
-        int subMode;
+        SubMode subMode;
         bool sketches;
         std::vector<CPoint> stroke;
     };
     const Case cases[] = {
-        {"extrusion", 35, false, Circle(c, 90, 64)},
-        {"extrusion sketch", 35, true, Circle(c, 90, 64)},
-        {"revolve", 1, false, Circle(c, 90, 64)},
-        {"revolve sketch", 1, true, Circle(c, 90, 64)},
-        {"pipe", 2, false, Line(CPoint(c.x - 100, c.y), CPoint(c.x + 100, c.y), 30)},
-        {"pipe sketch", 2, true, Line(CPoint(c.x - 100, c.y), CPoint(c.x + 100, c.y), 30)},
+        {"extrusion", SubMode::Extrude, false, Circle(c, 90, 64)},
+        {"extrusion sketch", SubMode::Extrude, true, Circle(c, 90, 64)},
+        {"revolve", SubMode::Revolve, false, Circle(c, 90, 64)},
+        {"revolve sketch", SubMode::Revolve, true, Circle(c, 90, 64)},
+        {"pipe", SubMode::Pipe, false, Line(CPoint(c.x - 100, c.y), CPoint(c.x + 100, c.y), 30)},
+        {"pipe sketch", SubMode::Pipe, true, Line(CPoint(c.x - 100, c.y), CPoint(c.x + 100, c.y), 30)},
     };
     unsigned messages = 0;
     for (const Case& k : cases) {
@@ -606,13 +606,14 @@ TEST(BuildPartsGui, FiftyPartsRefuseEveryBuildPath)
         const char* what;
         bool (FFreeHandDrawToy::*build)();
         unsigned long mode;
-        int kind, drawnIn;
+        int kind;
+        SubMode drawnIn;
     };
     const std::vector<CPoint> ring = Circle(c, 90, 12);
     const Ok oks[] = {
-        {"extrusion OK", &FFreeHandDrawToy::ExtrudeSketch, 4, CSketchCurve::kExtrusion, 35},
-        {"revolve OK", &FFreeHandDrawToy::RevolveSketch, 4, CSketchCurve::kRevolve, 1},
-        {"pipe OK", &FFreeHandDrawToy::PipeSketch, 1, CSketchCurve::kPipe, 2},
+        {"extrusion OK", &FFreeHandDrawToy::ExtrudeSketch, 4, CSketchCurve::kExtrusion, SubMode::Extrude},
+        {"revolve OK", &FFreeHandDrawToy::RevolveSketch, 4, CSketchCurve::kRevolve, SubMode::Revolve},
+        {"pipe OK", &FFreeHandDrawToy::PipeSketch, 1, CSketchCurve::kPipe, SubMode::Pipe},
     };
     for (const Ok& k : oks) {
         SCOPED_TRACE(k.what);

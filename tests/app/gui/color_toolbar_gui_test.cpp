@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QTimer>
 #include <QToolButton>
+#include <optional>
 
 #include <filesystem>
 #include <fstream>
@@ -37,10 +38,10 @@ std::vector<bool> Pressed(CColorToolbar& bar)
     return out;
 }
 
-int SubMode(ProgramWindowFixture& p)
+std::optional<SubMode> ToolSubMode(ProgramWindowFixture& p)
 {
     FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(p.View().GetTool());
-    return tool ? tool->m_nSubMode : -99;
+    return tool ? std::optional<SubMode>(tool->m_nSubMode) : std::nullopt;
 }
 
 bool SavePicture(const std::string& path, QColor colour)
@@ -148,20 +149,20 @@ TEST(ColorToolbarGui, ToolButtonsAndPaintSubModesFollowEachOther)
     }
 
     // Without a part there is nothing to paint: the button does not stay pressed.
-    const int before = SubMode(p);
+    const std::optional<SubMode> before = ToolSubMode(p);
     QTest::mouseClick(bar->ToolButtonAt(0), Qt::LeftButton);
     EXPECT_EQ(Pressed(*bar), (std::vector<bool>{false, false, false, false}));
-    EXPECT_EQ(SubMode(p), before);
+    EXPECT_EQ(ToolSubMode(p), before);
 
     p.AddParts({{meshfix::Cube(100), 0}});
     // Button to sub-mode.
-    const int modes[4] = {22, 23, 24, 25};
+    const SubMode modes[4] = {SubMode::Brush, SubMode::CurvePaint, SubMode::Fill, SubMode::PickColour};
     for (int i = 0; i < 4; ++i) {
         QTest::mouseClick(bar->ToolButtonAt(i), Qt::LeftButton);
         std::vector<bool> want(4, false);
         want[size_t(i)] = true;
         EXPECT_EQ(Pressed(*bar), want) << "button " << i;
-        EXPECT_EQ(SubMode(p), modes[i]) << "button " << i;
+        EXPECT_EQ(ToolSubMode(p), modes[i]) << "button " << i;
     }
     // A pressed button clicked again stays pressed and does not restart its tool.
     QTest::mouseClick(bar->ToolButtonAt(2), Qt::LeftButton);
@@ -169,7 +170,7 @@ TEST(ColorToolbarGui, ToolButtonsAndPaintSubModesFollowEachOther)
     QTest::mouseClick(bar->ToolButtonAt(2), Qt::LeftButton);
     EXPECT_EQ(p.View().GetTool(), tool);
     EXPECT_EQ(Pressed(*bar), (std::vector<bool>{false, false, true, false}));
-    EXPECT_EQ(SubMode(p), 24);
+    EXPECT_EQ(ToolSubMode(p), SubMode::Fill);
 
     // Sub-mode to button: the menu commands press the matching button.
     const unsigned commands[4] = {cmd::kBrush, cmd::kCurvePaint, cmd::kFill, cmd::kPickColour};
@@ -192,7 +193,7 @@ TEST(ColorToolbarGui, ToolButtonsAndPaintSubModesFollowEachOther)
             p.View().ChangeToEditLocalShape();
         ASSERT_EQ(FFreeHandDrawToy::Of(p.View().GetTool()), nullptr) << ruler;
         QTest::mouseClick(bar->ToolButtonAt(0), Qt::LeftButton);
-        EXPECT_EQ(SubMode(p), 22) << ruler;
+        EXPECT_EQ(ToolSubMode(p), SubMode::Brush) << ruler;
         EXPECT_EQ(Pressed(*bar), (std::vector<bool>{true, false, false, false})) << ruler;
     }
     // Undo and redo press the button of the mode the step was recorded in.
@@ -207,7 +208,7 @@ TEST(ColorToolbarGui, ToolButtonsAndPaintSubModesFollowEachOther)
     EXPECT_EQ(Pressed(*bar), (std::vector<bool>{false, false, false, false}));
     ASSERT_TRUE(p.Execute(cmd::kRedo));
     EXPECT_EQ(Pressed(*bar), (std::vector<bool>{false, false, true, false}));
-    EXPECT_EQ(SubMode(p), 24);
+    EXPECT_EQ(ToolSubMode(p), SubMode::Fill);
 }
 
 TEST(ColorToolbarGui, NewsPaneShowsThePicturesThatLoadInTurn)

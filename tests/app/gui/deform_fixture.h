@@ -95,7 +95,7 @@ struct Limb {
 // they were laid. The stroke records no step.
 inline bool LayGuidesAlongTheLimb(FreeHandView& t)
 {
-    t.tool->SetSubMode(21);
+    t.tool->SetSubMode(SubMode::ContourDeform);
     t.Stroke(Line(CPoint(160, 250), CPoint(440, 250)));
     return t.tool->m_nDeformState == 1;
 }
@@ -110,7 +110,7 @@ inline void Click(FreeHandView& t, CPoint p)
 // at 420, both placed.
 inline void PlaceJointHandles(FreeHandView& t)
 {
-    t.tool->SetSubMode(20);
+    t.tool->SetSubMode(SubMode::JointDeform);
     Click(t, CPoint(300, 250));
     Click(t, CPoint(420, 250));
     EXPECT_EQ(t.tool->m_nDeformState, 1);

@@ -34,7 +34,7 @@ TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
     freehandfix::DrawPencilCross(t, CPoint(300, 250), 420, 245, 130);
     ASSERT_GE(limb.Mesh().GetPencilLine()->size(), 1u);
     const gomb::FreehandLine drawn = (*limb.Mesh().GetPencilLine())[0];
-    t.tool->SetSubMode(28);
+    t.tool->SetSubMode(SubMode::AxisDeform);
     const int steps = t.doc.UndoStepCount();
 
     // A click on the limb chooses it; the axis stroke then crosses it whole.
@@ -87,7 +87,7 @@ TEST(DeformGui, ACourseFoldingTheLimbOntoItselfIsRefusedSilently)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     Limb limb(t);
-    t.tool->SetSubMode(28);
+    t.tool->SetSubMode(SubMode::AxisDeform);
     const int steps = t.doc.UndoStepCount();
     Click(t, CPoint(300, 250));
     t.Stroke(Line(CPoint(100, 250), CPoint(500, 250)));
@@ -114,7 +114,7 @@ TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     Limb limb(t);
-    t.tool->SetSubMode(21);
+    t.tool->SetSubMode(SubMode::ContourDeform);
     const int steps = t.doc.UndoStepCount();
 
     // A stroke along the limb's axis lays the guides 10 pixels beyond it.
@@ -161,7 +161,7 @@ TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)
     // The flattening brush smooths under the cursor while the button is held and
     // records one step at the release; only vertices near the drag move.
     // (Back at the first step, a new step takes the place of those undone.)
-    t.tool->SetSubMode(16);
+    t.tool->SetSubMode(SubMode::Flatten);
     t.Stroke(Line(CPoint(260, 245), CPoint(340, 245)));
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     EXPECT_GT(limb.Off(limb.rest), 1e-4);
@@ -240,7 +240,7 @@ TEST(DeformGui, AFlatteningDragSmoothsThePartAPickOfThePartsFindsAtEachMove)
         for (int i = 0; i < t.doc.m_model.size(); ++i)
             t.doc.m_model.subToys[i].id = t.doc.NewPartId();
         RecordWholeModel(t.doc);
-        t.tool->SetSubMode(16);
+        t.tool->SetSubMode(SubMode::Flatten);
         t.s.view.Render();
     };
     std::vector<CPoint> moves;
@@ -303,7 +303,7 @@ TEST(DeformGui, AFlatteningDragSmoothsThePartAPickOfThePartsFindsAtEachMove)
         freehandfix::DrawPencilCross(t, CPoint(c.x - 60, c.y + 5), c.x - 60, c.y + 5, 36);
         const gomb::TMesh& big = t.doc.m_model.subToys[0].mesh3D;
         ASSERT_GT(freehandfix::PencilPointCount(big), 0);
-        t.tool->SetSubMode(16);
+        t.tool->SetSubMode(SubMode::Flatten);
         t.Press(moves.front());
         Drag(t, std::vector<CPoint>(moves.begin() + 1, moves.end()), queued);
         t.s.view.FlushRender();
@@ -329,7 +329,7 @@ TEST(DeformGui, AFlatteningDragSmoothsThePartAPickOfThePartsFindsAtEachMove)
         same(rest, "undone");
         t.doc.Redo();
         same(expected, "redone");
-        t.tool->SetSubMode(16);
+        t.tool->SetSubMode(SubMode::Flatten);
         t.Stroke(Line(CPoint(c.x - 110, c.y - 40), CPoint(c.x - 60, c.y - 40)));
         EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
         t.doc.Undo();

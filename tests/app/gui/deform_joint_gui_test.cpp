@@ -40,7 +40,7 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     t.w->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(t.w, testsupport::kEventWaitMs));
     Limb limb(t);
-    t.tool->SetSubMode(20);
+    t.tool->SetSubMode(SubMode::JointDeform);
     const int steps = t.doc.UndoStepCount();
 
     // The joint handle, then the end handle, both on the limb.
@@ -103,7 +103,7 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     EXPECT_EQ(t.tool->m_nDeformState, -1);
 
     // A right click ends the gesture, a second one leaves the sub-mode.
-    t.tool->SetSubMode(20);
+    t.tool->SetSubMode(SubMode::JointDeform);
     Click(t, CPoint(300, 250));
     Click(t, CPoint(420, 250));
     ASSERT_EQ(t.tool->m_nDeformState, 1);
@@ -111,7 +111,7 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     EXPECT_EQ(t.tool->m_nDeformState, -1);
     EXPECT_FALSE(limb.Mesh().ShowMarkedVert);
     QTest::mouseClick(t.w, Qt::RightButton, Qt::NoModifier, t.At(200, 400));
-    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Select);
     EXPECT_TRUE(t.messages.empty());
     t.doc.SetViews(nullptr, nullptr);
 }
@@ -128,7 +128,7 @@ TEST(DeformGui, JointHoversAskForAFrameOnlyWhileTheLineFollows)
     t.HideTips();
     CToyView& v = t.s.view;
     Limb limb(t);
-    t.tool->SetSubMode(20);
+    t.tool->SetSubMode(SubMode::JointDeform);
     v.Render();
     auto hoverDraws = [&](const CPoint& from) {
         t.Flush();
@@ -212,7 +212,7 @@ TEST(DeformGui, ABendStopsWhereTheLimbWouldPassThroughItself)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     Limb limb(t);
-    t.tool->SetSubMode(20);
+    t.tool->SetSubMode(SubMode::JointDeform);
     const int steps = t.doc.UndoStepCount();
     Click(t, CPoint(300, 250));
     Click(t, CPoint(420, 250));
@@ -328,7 +328,7 @@ TEST(DeformGui, AJointOnAnArmOfARingIsNotSet)
     RecordWholeModel(t.doc);
     const int steps = t.doc.UndoStepCount();
     const gomb::TMesh before = t.doc.m_model.subToys[0].mesh3D;
-    t.tool->SetSubMode(20);
+    t.tool->SetSubMode(SubMode::JointDeform);
     const double a = 0.02, b = 0.45; // off the rings of vertices
     const CPoint joint = t.WindowOf(Pnt3(R * std::cos(a), R * std::sin(a), r));
     const CPoint end = t.WindowOf(Pnt3(R * std::cos(b), R * std::sin(b), r));
@@ -372,7 +372,7 @@ TEST(DeformGui, AChildDraggedOverItsParentInTheJointToolIsOneStep)
     const Pnt3 parentAt = mesh(0).GetV(0).Pos(), childAt = mesh(1).GetV(0).Pos();
     const int steps = t.doc.UndoStepCount();
 
-    t.tool->SetSubMode(20);
+    t.tool->SetSubMode(SubMode::JointDeform);
     Click(t, c); // picks the child, whose marker is then drawn
     ASSERT_GT(t.tool->m_pickedToys.size(), 0u);
     ASSERT_EQ(t.tool->m_pickedToys[0], 1);
@@ -417,7 +417,7 @@ TEST(DeformGui, ABendOfAPartOfLongSliversTurnsItsFarEndWhole)
     t.AddPart(part);
     RecordWholeModel(t.doc);
     const int steps = t.doc.UndoStepCount();
-    t.tool->SetSubMode(20);
+    t.tool->SetSubMode(SubMode::JointDeform);
     const CPoint joint = t.WindowOf(Pnt3(0, 0, 0)), end = t.WindowOf(Pnt3(0, 0.6 * h, 0));
     Click(t, joint);
     Click(t, end);

@@ -53,7 +53,7 @@ struct StretchBall {
     int steps;    // undo steps before the stretch
 };
 
-StretchBall AddStretchBall(FreeHandView& t, int level, int subMode)
+StretchBall AddStretchBall(FreeHandView& t, int level, SubMode subMode)
 {
     const CPoint c = t.Centre();
     const double r = (t.ModelAt(c.x + 150, c.y) - t.ModelAt(c.x, c.y)).Magnitude();
@@ -67,7 +67,7 @@ StretchBall AddStretchBall(FreeHandView& t, int level, int subMode)
 // draws one; true when it is the model's only part.
 bool InflateBall(FreeHandView& t)
 {
-    t.tool->SetSubMode(0);
+    t.tool->SetSubMode(SubMode::Outline);
     t.Stroke(freehandfix::Circle(t.Centre(), 150, 90));
     return t.doc.m_model.size() == 1;
 }
@@ -78,7 +78,7 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
-    const auto [c, vertices, steps] = AddStretchBall(t, 4, 29);
+    const auto [c, vertices, steps] = AddStretchBall(t, 4, SubMode::LoopStretch);
     ASSERT_TRUE(meshfix::IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
 
     // A closed loop on the ball's front lays the base loop on its surface.
@@ -130,7 +130,7 @@ TEST(DeformGui, LoopsWithRepeatedPointsAreLaidOnAnInflatedBall)
             loop.insert(loop.begin() + 12, 2, loop[12]);
         }
         t.tool->Reset();
-        t.tool->SetSubMode(29);
+        t.tool->SetSubMode(SubMode::LoopStretch);
         t.Stroke(loop);
         ASSERT_EQ(t.tool->m_nDeformState, 0);
         EXPECT_EQ(t.doc.m_model.subToys[0].surfSpline.lines.size(), unsigned(l.points));
@@ -168,7 +168,7 @@ TEST(DeformGui, LoopStretchesOnTheSlopesOfAnInflatedBallAreSound)
                                         << s.height << " high");
         const CPoint at(c.x + s.dx, c.y + s.dy);
         t.tool->Reset();
-        t.tool->SetSubMode(29);
+        t.tool->SetSubMode(SubMode::LoopStretch);
         t.Stroke(ClosedCircle(at, s.radius, 36));
         ASSERT_EQ(t.tool->m_nDeformState, 0);
         t.Stroke(ArchOver(at, s.radius, s.height));
@@ -195,7 +195,7 @@ TEST(DeformGui, BothStretchesWorkOnAPartWithAnOpeningElsewhere)
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
     ASSERT_TRUE(InflateBall(t));
-    t.tool->SetSubMode(13);
+    t.tool->SetSubMode(SubMode::Trim);
     t.Stroke(ClosedCircle(CPoint(c.x + 50, c.y + 50), 25, 36));
     t.Stroke(ClosedCircle(CPoint(c.x + 60, c.y - 60), 20, 36));
     const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
@@ -204,17 +204,18 @@ TEST(DeformGui, BothStretchesWorkOnAPartWithAnOpeningElsewhere)
     ASSERT_GT(opened.boundaryEdges, 0);
 
     struct Stretch {
-        int subMode;
+        SubMode subMode;
         CPoint at;
         int radius;
     };
-    for (const Stretch& s : {Stretch{29, CPoint(c.x - 40, c.y - 40), 40}, Stretch{30, CPoint(c.x - 60, c.y + 70), 40},
-             Stretch{29, CPoint(c.x + 50, c.y + 50), 45}}) {
+    for (const Stretch& s : {Stretch{SubMode::LoopStretch, CPoint(c.x - 40, c.y - 40), 40},
+             Stretch{SubMode::LineStretch, CPoint(c.x - 60, c.y + 70), 40},
+             Stretch{SubMode::LoopStretch, CPoint(c.x + 50, c.y + 50), 45}}) {
         SCOPED_TRACE(testing::Message() << "sub-mode " << s.subMode << " at " << s.at.x - c.x << ", " << s.at.y - c.y);
         const int vertices = mesh.GetVNum(), steps = t.doc.UndoStepCount();
         t.tool->Reset();
         t.tool->SetSubMode(s.subMode);
-        if (s.subMode == 29) {
+        if (s.subMode == SubMode::LoopStretch) {
             t.Stroke(ClosedCircle(s.at, s.radius, 36));
             ASSERT_EQ(t.tool->m_nDeformState, 0);
         }
@@ -250,7 +251,7 @@ TEST(DeformGui, ABaseLoopLeftWithoutItsPathGoesFromThePart)
     const std::vector<CPoint> loop = ClosedCircle(c, 40, 36);
     const gomb::XSubToy& part = t.doc.m_model.subToys[0];
     auto layLoop = [&] {
-        t.tool->SetSubMode(29);
+        t.tool->SetSubMode(SubMode::LoopStretch);
         t.Stroke(loop);
         ASSERT_EQ(t.tool->m_nDeformState, 0);
         ASSERT_GT(part.surfSpline.lines.size(), 2u);
@@ -259,7 +260,7 @@ TEST(DeformGui, ABaseLoopLeftWithoutItsPathGoesFromThePart)
     layLoop();
     QTest::mousePress(t.w, Qt::RightButton, Qt::NoModifier, t.At(c.x + 200, c.y));
     QTest::mouseRelease(t.w, Qt::RightButton, Qt::NoModifier, t.At(c.x + 200, c.y));
-    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Select);
     EXPECT_EQ(t.tool->m_nDeformState, -1);
     EXPECT_EQ(part.surfSpline.lines.size(), 0u);
 
@@ -283,7 +284,7 @@ TEST(DeformGui, ALoopWaitsForItsPathOnItsOwnPartAfterAnEarlierPartGoes)
     const int vertices = t.AddSphere(t.ModelAt(c.x, c.y), r, 4).mesh3D.GetVNum();
     t.doc.m_model.subToys[1].id = 8;
     RecordWholeModel(t.doc);
-    t.tool->SetSubMode(29);
+    t.tool->SetSubMode(SubMode::LoopStretch);
     t.Stroke(ClosedCircle(c, 40, 36));
     ASSERT_EQ(t.tool->m_nDeformState, 0);
 
@@ -304,7 +305,7 @@ TEST(DeformGui, ALineStretchWithAnEndOffThePartLeavesNoTrace)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
-    const auto [c, vertices, steps] = AddStretchBall(t, 2, 30);
+    const auto [c, vertices, steps] = AddStretchBall(t, 2, SubMode::LineStretch);
 
     t.Stroke(Line(CPoint(c.x, c.y), CPoint(c.x + 300, c.y - 20)));
     const gomb::XSubToy& part = t.doc.m_model.subToys[0];
@@ -337,16 +338,17 @@ TEST(DeformGui, AnArchDrawnEitherWayRoundPullsThePieceOutOfTheBall)
         {"under, left to right", -60, false},
         {"under, right to left", -60, true},
     };
-    for (const int subMode : {29, 30})
+    for (const SubMode subMode : {SubMode::LoopStretch, SubMode::LineStretch})
         for (const auto& k : arches) {
-            SCOPED_TRACE(std::string(k.name) + (subMode == 29 ? ", loop stretch" : ", line stretch"));
+            SCOPED_TRACE(
+                std::string(k.name) + (subMode == SubMode::LoopStretch ? ", loop stretch" : ", line stretch"));
             FreeHandView t;
             ASSERT_TRUE(t.s.exposed);
             const auto [c, vertices, steps] = AddStretchBall(t, 4, subMode);
             const Pnt3 centre = t.ModelAt(c.x, c.y);
             const double radius = (t.ModelAt(c.x + 150, c.y) - centre).Magnitude();
             std::vector<CPoint> arch = ArchOver(CPoint(c.x, c.y + (k.lift > 0 ? -10 : 10)), 40, k.lift);
-            if (subMode == 29) {
+            if (subMode == SubMode::LoopStretch) {
                 t.Stroke(ClosedCircle(CPoint(c.x, c.y + (k.lift > 0 ? -10 : 10)), 40, 36));
                 ASSERT_EQ(t.tool->m_nDeformState, 0);
             }
@@ -371,7 +373,7 @@ TEST(DeformGui, AnArchDrawnEitherWayRoundPullsThePieceOutOfTheBall)
 TEST(DeformGui, StretchesKeepThePaintOfTheFacesTheyKeep)
 {
     constexpr uint32_t kBase = 0x00C000, kDab = 0x2020E0;
-    for (int subMode : {29, 30}) {
+    for (SubMode subMode : {SubMode::LoopStretch, SubMode::LineStretch}) {
         SCOPED_TRACE(subMode);
         FreeHandView t;
         ASSERT_TRUE(t.s.exposed);
@@ -408,7 +410,7 @@ TEST(DeformGui, StretchesKeepThePaintOfTheFacesTheyKeep)
         const int texelsBefore = count(facesBefore);
         ASSERT_GT(texelsBefore, 0);
 
-        if (subMode == 29) {
+        if (subMode == SubMode::LoopStretch) {
             t.Stroke(ClosedCircle(c, 40, 36));
             t.Stroke(ArchOver(c, 40, 60));
         } else {
@@ -439,7 +441,7 @@ TEST(DeformGui, FacesWeldedInAroundAStretchedPieceShowThePaintThatLayThere)
     const gomb::ColorI dab(200, 30, 30, 255);
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
-    const StretchBall ball = AddStretchBall(t, 4, 29);
+    const StretchBall ball = AddStretchBall(t, 4, SubMode::LoopStretch);
     {
         gomb::XSubToy& part = t.doc.m_model.subToys[0];
         part.color = kBase;
@@ -513,7 +515,7 @@ TEST(DeformGui, ALineStretchPullsAPieceOutOfABall)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
-    const auto [c, vertices, steps] = AddStretchBall(t, 4, 30);
+    const auto [c, vertices, steps] = AddStretchBall(t, 4, SubMode::LineStretch);
     ASSERT_TRUE(meshfix::IsClosedAndConsistent(t.doc.m_model.subToys[0].mesh3D));
 
     const std::vector<CPoint> arch = ArchOver(CPoint(c.x, c.y - 10), 45, 60);
@@ -559,7 +561,7 @@ TEST(DeformGui, ShortLineStretchesLeaveTheBallClosedAndOriented)
         SCOPED_TRACE(testing::Message() << "arch " << 2 * a.halfWidth << " wide, " << a.height << " high");
         FreeHandView t;
         ASSERT_TRUE(t.s.exposed);
-        const auto [c, vertices, steps] = AddStretchBall(t, 4, 30);
+        const auto [c, vertices, steps] = AddStretchBall(t, 4, SubMode::LineStretch);
 
         std::vector<CPoint> arch;
         for (int i = 0; i <= a.points; ++i) {
@@ -587,13 +589,14 @@ TEST(DeformGui, ShortLineStretchesLeaveTheBallClosedAndOriented)
 // was, and the user is told.
 TEST(DeformGui, ALowArchIsRefusedWithAMessageInEitherStretch)
 {
-    const std::pair<int, int> cases[] = {{29, 0}, {30, 0}, {30, 4}}; // sub-mode, height in pixels
+    const std::pair<SubMode, int> cases[] = {{SubMode::LoopStretch, 0}, {SubMode::LineStretch, 0},
+        {SubMode::LineStretch, 4}}; // sub-mode, height in pixels
     for (const auto& [subMode, archHeight] : cases) {
         SCOPED_TRACE(testing::Message() << "sub-mode " << subMode << ", arch " << archHeight << " high");
         FreeHandView t;
         ASSERT_TRUE(t.s.exposed);
         const auto [c, vertices, steps] = AddStretchBall(t, 4, subMode);
-        if (subMode == 29) {
+        if (subMode == SubMode::LoopStretch) {
             const std::vector<CPoint> loop = ClosedCircle(c, 40, 36);
             t.Stroke(loop);
             ASSERT_EQ(t.tool->m_nDeformState, 0);

@@ -52,8 +52,8 @@ TEST(DrawFrameGui, OpensOneNewDesignWindowWithOnlyThe3DView)
     EXPECT_TRUE(p.frame->m_pToyView->IsActive());
 
     // Pane 0 tells what the sketch tool, on from the start, does.
-    const std::string panes[] = {views::ToolHintText(views::ToolKind::FreeHand, 0, -1), "模型名:  ", "视图: 正视图",
-        "x: 0", "y: 0", "z: 0"};
+    const std::string panes[] = {views::ToolHintText(views::ToolKind::FreeHand, SubMode::Outline, -1),
+        "模型名:  ", "视图: 正视图", "x: 0", "y: 0", "z: 0"};
     ASSERT_EQ(p.statusBar->GetPaneCount(), 6);
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(p.statusBar->GetPaneText(i), panes[i]) << "pane " << i;
@@ -498,7 +498,7 @@ TEST(DrawFrameGui, TransformToolbarAndColourCommands)
     EXPECT_EQ(p.State(cmd::kMove).check, 0);
     FreeHandToolOps* f = view.GetTool()->FreeHandOps();
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->GetSubMode(), -1);
+    EXPECT_EQ(f->GetSubMode(), SubMode::Select);
     EXPECT_EQ(f->PickedParts().size(), 1u);
     EXPECT_EQ(f->CurPickedPart(), 0);
     EXPECT_TRUE(Commands().Execute(cmd::kRotate));
@@ -579,12 +579,13 @@ TEST(DrawFrameGui, SymmetricSketchFollowsTheFreeHandSubMode)
     ASSERT_TRUE(view.IsFreeHandToolActive());
     FreeHandToolOps* f = view.GetTool()->FreeHandOps();
     struct Case {
-        int subMode;
+        SubMode subMode;
         bool enabled;
         int check; // -1: as the view's flag
     };
-    const Case cases[] = {{0, true, -1}, {9, true, -1}, {10, true, -1}, {35, true, -1},
-        {1, false, 1}, {3, false, -1}, {22, false, -1}, {-1, false, -1}};
+    const Case cases[] = {{SubMode::Outline, true, -1}, {SubMode::EllipseOutline, true, -1},
+        {SubMode::HeartOutline, true, -1}, {SubMode::Extrude, true, -1}, {SubMode::Revolve, false, 1},
+        {SubMode::Sphere, false, -1}, {SubMode::Brush, false, -1}, {SubMode::Select, false, -1}};
     for (bool flag : {false, true}) {
         view.m_symmetricSketch = flag;
         for (const Case& c : cases) {
@@ -594,13 +595,13 @@ TEST(DrawFrameGui, SymmetricSketchFollowsTheFreeHandSubMode)
             EXPECT_EQ(ui.check, c.check < 0 ? int(flag) : c.check) << c.subMode;
         }
     }
-    f->SetSubMode(0);
+    f->SetSubMode(SubMode::Outline);
     view.m_symmetricSketch = false;
     EXPECT_TRUE(Commands().Execute(cmd::kSymmetricSketch));
     EXPECT_TRUE(view.m_symmetricSketch);
     EXPECT_EQ(p.State(cmd::kSymmetricSketch).check, 1);
     // Disabled: the command does not run.
-    f->SetSubMode(22);
+    f->SetSubMode(SubMode::Brush);
     EXPECT_FALSE(Commands().Execute(cmd::kSymmetricSketch));
     EXPECT_TRUE(view.m_symmetricSketch);
 }

@@ -229,7 +229,7 @@ void StartDrawing(GestureWindow& g, const Zoom& z)
 {
     ASSERT_TRUE(g.Ready());
     ASSERT_TRUE(g.ChooseFromMenu(cmd::kSketch));
-    ASSERT_EQ(g.Tool().GetSubMode(), 0);
+    ASSERT_EQ(g.Tool().GetSubMode(), SubMode::Outline);
     WheelZoom(g, z.drawNotches);
 }
 
@@ -267,7 +267,7 @@ TEST(EditGesturesGui, CutStrokeAcrossADrawnPart)
         ZoomForGesture(g, z);
 
         ASSERT_TRUE(g.ClickToolbarButton(cmd::kCut));
-        ASSERT_EQ(g.Tool().GetSubMode(), 12);
+        ASSERT_EQ(g.Tool().GetSubMode(), SubMode::Cut);
         const gomb::TMeshBase before = g.Model().subToys[0].mesh3D;
         const int steps = g.doc->UndoStepCount();
         const CPoint c = anchor.Centre(g);
@@ -323,7 +323,7 @@ TEST(EditGesturesGui, TrimLoopOnADrawnPart)
         ZoomForGesture(g, z);
 
         ASSERT_TRUE(g.ChooseFromMenu(cmd::kTrim));
-        ASSERT_EQ(g.Tool().GetSubMode(), 13);
+        ASSERT_EQ(g.Tool().GetSubMode(), SubMode::Trim);
         const gomb::TMeshBase before = g.Model().subToys[0].mesh3D;
         const int steps = g.doc->UndoStepCount();
         std::uniform_real_distribution<double> unit(-1, 1);
@@ -382,7 +382,7 @@ TEST(EditGesturesGui, MergeStrokeBetweenTwoOverlappingDrawnParts)
         ZoomForGesture(g, z);
 
         g.Key(Qt::Key_M);
-        ASSERT_EQ(g.Tool().GetSubMode(), 18);
+        ASSERT_EQ(g.Tool().GetSubMode(), SubMode::Merge);
         const gomb::TMeshBase first = g.Model().subToys[0].mesh3D, second = g.Model().subToys[1].mesh3D;
         const int steps = g.doc->UndoStepCount();
         // From the far side of the first part to the far side of the second,

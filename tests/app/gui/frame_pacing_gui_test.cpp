@@ -264,7 +264,7 @@ TEST(FramePacingGui, ATransformDragIsDrawnWithItsPressAndEndsAsWithSlowMoves)
             gomb::TMesh& mesh = t.AddSphere(Pnt3(0, 0, 0), 120).mesh3D;
             t.ReadyBrush(0); // the part's paint atlas: exact frames draw its paint
             mesh.Centre3D = mesh.GetMeshBoxCenter3D();
-            t.tool->SetSubMode(-1);
+            t.tool->SetSubMode(SubMode::Select);
             t.tool->m_pickedToys.push_back(0);
             t.tool->m_nFirstPickedToy = 0;
             v.m_transformMode = state;
@@ -356,7 +356,7 @@ TEST(FramePacingGui, AHandlePullAndAFlatteningEndAsWithSlowMoves)
                     return out;
                 press = t.WindowOf(tool->m_handle.ptPos);
             } else {
-                t.tool->SetSubMode(16);
+                t.tool->SetSubMode(SubMode::Flatten);
             }
             std::vector<CPoint> moves;
             for (int i = 1; i <= 24; ++i)
@@ -503,14 +503,14 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
         const CPoint centre = t.WindowOf(Pnt3(0, 0, 0));
         CPoint press(centre.x - 40, centre.y + 30);
         if (c.tool == Tool::Transform) {
-            t.tool->SetSubMode(-1);
+            t.tool->SetSubMode(SubMode::Select);
             if (!c.unpicked) {
                 t.tool->m_pickedToys.push_back(0);
                 t.tool->m_nFirstPickedToy = 0;
             }
             v.m_transformMode = c.transformMode;
         } else if (c.tool == Tool::Flatten) {
-            t.tool->SetSubMode(16);
+            t.tool->SetSubMode(SubMode::Flatten);
             t.doc.m_model.selIdx.push_back(0);
             // Over the middle of the part, clear of the others.
             press = c.hovered ? t.WindowOf(Pnt3(30, 40, 0)) : CPoint(centre.x - 30, centre.y - 20);

@@ -94,13 +94,13 @@ TEST(FramePacingGui, PipelinesBuiltWhenIdleShowNothingAndKeepNoScene)
     t.AddSphere(Pnt3(0, 0, 0), 120);
     // The frame is drawn in the fill, whose frames keep no scene; the brush's
     // press then finds only what the priming may have kept.
-    t.ReadyBrush(0, 24);
+    t.ReadyBrush(0, SubMode::Fill);
     v.m_renderMode = 1;
     v.Render();
     const QImage shown = Shown(t);
     ASSERT_TRUE(QTest::qWaitFor([&] { return v.PipelinesPrimed(); }, testsupport::kEventWaitMs));
     EXPECT_TRUE(Shown(t) == shown);
-    t.tool->SetSubMode(22);
+    t.tool->SetSubMode(SubMode::Brush);
 
     // A background changed without a frame is seen at the stroke's press.
     const QPoint corner(shown.width() - 4, 3);
@@ -122,9 +122,9 @@ TEST(FramePacingGui, TheFirstStrokeAfterAWholeFrameDrawsOverItsScene)
 {
     const struct {
         const char* name;
-        int subMode;
+        SubMode subMode;
         int dx; // where the press lies from the part's centre
-    } cases[] = {{"brush", 22, -60}, {"outline", 0, 160}};
+    } cases[] = {{"brush", SubMode::Brush, -60}, {"outline", SubMode::Outline, 160}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         FreeHandView t;
@@ -152,7 +152,7 @@ TEST(FramePacingGui, TheFirstStrokeAfterAWholeFrameDrawsOverItsScene)
         EXPECT_EQ(held.pixel(corner), before.pixel(corner));
         // What the moves drew is on screen.
         EXPECT_FALSE(held == before);
-        if (k.subMode == 22) {
+        if (k.subMode == SubMode::Brush) {
             const TexPaint& paint = mesh.GetTexPaint();
             EXPECT_TRUE(paint.imageFaces.size() > 1 && paint.imageFaces[1].size() > 0);
         } else {
@@ -162,7 +162,7 @@ TEST(FramePacingGui, TheFirstStrokeAfterAWholeFrameDrawsOverItsScene)
         ASSERT_TRUE(WaitTillDrawn(t));
         // The paint stroke's release draws over the kept scene as its moves
         // did; the outline's draws a whole frame.
-        if (k.subMode == 22) {
+        if (k.subMode == SubMode::Brush) {
             EXPECT_EQ(Shown(t).pixel(corner), before.pixel(corner));
             v.Render();
         }
@@ -232,8 +232,8 @@ TEST(FramePacingGui, EveryBrushCircleFollowsThePointerWhileNoButtonIsHeld)
 {
     const struct {
         const char* name;
-        int subMode;
-    } cases[] = {{"flattening", 16}, {"brush", 22}, {"curve paint", 23}};
+        SubMode subMode;
+    } cases[] = {{"flattening", SubMode::Flatten}, {"brush", SubMode::Brush}, {"curve paint", SubMode::CurvePaint}};
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         FreeHandView t;
@@ -422,16 +422,16 @@ TEST(FramePacingGui, AReleaseThatCommitsAnEditDrawsOneFrameShowingIt)
 {
     struct ReleaseCase {
         const char* name;
-        int subMode;
+        SubMode subMode;
         // The stroke's points, press first, around the part at the origin.
         std::function<std::vector<CPoint>(const CPoint& centre)> stroke;
         std::function<void(FreeHandView&, int partsBefore, int stepsBefore)> check;
     };
     const ReleaseCase cases[] = {
-        {"a closed outline beside the part makes a part", 0,
+        {"a closed outline beside the part makes a part", SubMode::Outline,
             [](const CPoint& c) { return freehandfix::Circle(CPoint(c.x + 200, c.y), 40, 60); },
             [](FreeHandView& t, int parts, int) { EXPECT_EQ(t.doc.m_model.size(), parts + 1); }},
-        {"a paint stroke across the part paints it", 22,
+        {"a paint stroke across the part paints it", SubMode::Brush,
             [](const CPoint& c) {
                 std::vector<CPoint> pts;
                 for (int i = 0; i <= 40; ++i)

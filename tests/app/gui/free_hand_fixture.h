@@ -83,7 +83,7 @@ struct FreeHandView : ViewMouse {
     }
     // The tool in a sub-mode (22: the brush) with a brush of 8 units of a tenth
     // of part i's mean edge length, which must be known, and the given colour.
-    void Brush(uint32_t colour, int subMode = 22, int i = 0)
+    void Brush(uint32_t colour, SubMode subMode = SubMode::Brush, int i = 0)
     {
         tool->SetSubMode(subMode);
         tool->m_fBrushUnit = float(doc.m_model.subToys[i].mesh3D.GetAverageELen() / 10);
@@ -92,7 +92,7 @@ struct FreeHandView : ViewMouse {
     }
     // Readies the brush on part i: a paint picture of its own (512 texels wide,
     // blocks of 16), its mean edge length, then Brush.
-    gomb::TMesh& ReadyBrush(int i, int subMode = 22, uint32_t colour = 0x2020E0)
+    gomb::TMesh& ReadyBrush(int i, SubMode subMode = SubMode::Brush, uint32_t colour = 0x2020E0)
     {
         gomb::TMesh& mesh = doc.m_model.subToys[i].mesh3D;
         mesh.InitTMeshTexPaint(512, 16, 5);
@@ -140,7 +140,7 @@ inline void RecordWholeModel(CDrawDoc& doc)
 inline void DrawPencilCross(FreeHandView& t, CPoint c, int x, int y, int half)
 {
     t.tool->Reset();
-    t.tool->SetSubMode(31);
+    t.tool->SetSubMode(SubMode::FreeLine);
     std::vector<CPoint> across, down;
     for (int d = -half; d <= half; d += 6) {
         across.push_back(CPoint(c.x + d, y));

@@ -44,7 +44,7 @@ TEST(FreeHandGui, ClosedOutlineBecomesOnePartWithUndoAndRedo)
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
     ASSERT_NE(t.tool, nullptr);
-    ASSERT_EQ(t.tool->GetSubMode(), 0);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::Outline);
     const int steps = t.doc.UndoStepCount();
 
     t.Stroke(Circle(t.Centre(), 100, 64));
@@ -160,11 +160,11 @@ TEST(FreeHandGui, RightClickLeavesDrawingForSelection)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
-    ASSERT_EQ(t.tool->GetSubMode(), 0);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::Outline);
     const QPoint p = t.At(t.Centre().x, t.Centre().y);
     QTest::mouseEvent(QTest::MouseMove, t.w, Qt::NoButton, Qt::NoModifier, p);
     QTest::mouseClick(t.w, Qt::RightButton, Qt::NoModifier, p);
-    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Select);
     EXPECT_EQ(t.s.view.GetTool(), t.tool);
 }
 
@@ -175,7 +175,7 @@ TEST(FreeHandGui, ARightClickTakesTheUnfinishedStrokeFromTheScreen)
     ASSERT_TRUE(t.s.exposed);
     t.HideTips();
     const CPoint c = t.Centre();
-    for (int subMode : {0, 1, 2, 35}) {
+    for (SubMode subMode : {SubMode::Outline, SubMode::Revolve, SubMode::Pipe, SubMode::Extrude}) {
         t.tool->SetSubMode(subMode);
         std::vector<CPoint> arc;
         for (int i = 0; i <= 20; ++i)
@@ -243,8 +243,8 @@ TEST(FreeHandGui, ShortSymmetricSketchFallsBackToThePlainSketch)
     t.Stroke({CPoint(c.x - 80, c.y - 80), CPoint(c.x + 80, c.y - 80), CPoint(c.x + 80, c.y + 80),
         CPoint(c.x - 80, c.y + 80), CPoint(c.x - 80, c.y)});
     EXPECT_EQ(t.doc.m_model.size(), 0);
-    EXPECT_EQ(t.tool->GetSubMode(), 11);
-    EXPECT_EQ(t.tool->m_nSketchSubMode, 0);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, SubMode::Outline);
     EXPECT_TRUE(t.tool->m_sketch.m_bHasSketch);
     EXPECT_FALSE(t.tool->m_sketch.m_bSymmetric);
     EXPECT_GE(t.tool->m_sketch.m_spline.size(), 3);
@@ -262,7 +262,7 @@ TEST(FreeHandGui, LongSymmetricSketchIsMirrorSymmetric)
     const int steps = t.doc.UndoStepCount();
     t.Stroke(Circle(t.Centre(), 120, 64));
     EXPECT_EQ(t.doc.m_model.size(), 0);
-    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
     ASSERT_TRUE(t.tool->m_sketch.m_bSymmetric);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
 
@@ -357,9 +357,9 @@ TEST(FreeHandGui, TheToolReachesTheDocumentsUndoThroughItsOps)
     ASSERT_NE(ops, nullptr);
     EXPECT_EQ(ops->GetClassMagic(), toolmagic::kFreeHandDrawToy);
     ASSERT_NE(ops->AsFreeHand(), nullptr);
-    ops->AsFreeHand()->SetSubMode(12);
-    EXPECT_EQ(t.tool->GetSubMode(), 12);
-    EXPECT_EQ(t.s.view.GetTool()->FreeHandOps()->GetSubMode(), 12);
+    ops->AsFreeHand()->SetSubMode(SubMode::Cut);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Cut);
+    EXPECT_EQ(t.s.view.GetTool()->FreeHandOps()->GetSubMode(), SubMode::Cut);
 }
 
 namespace {
@@ -434,15 +434,21 @@ TEST(FreeHandGui, PartIdsKeepCountingAfterADeletion)
 TEST(FreeHandGui, ArrowKeysKeepTheBrushSizesInRange)
 {
     struct Case {
-        int subMode;
+        SubMode subMode;
         Qt::Key key;
         int start;
         int expected;
     };
     const Case cases[] = {
-        {22, Qt::Key_Up, 19, 20}, {22, Qt::Key_Up, 20, 20}, {22, Qt::Key_Down, 3, 2}, {22, Qt::Key_Down, 2, 2},
-        {23, Qt::Key_Up, 20, 20}, {16, Qt::Key_Up, 39, 40}, {16, Qt::Key_Up, 40, 40}, {16, Qt::Key_Down, 6, 5},
-        {16, Qt::Key_Down, 5, 5},
+        {SubMode::Brush, Qt::Key_Up, 19, 20},
+        {SubMode::Brush, Qt::Key_Up, 20, 20},
+        {SubMode::Brush, Qt::Key_Down, 3, 2},
+        {SubMode::Brush, Qt::Key_Down, 2, 2},
+        {SubMode::CurvePaint, Qt::Key_Up, 20, 20},
+        {SubMode::Flatten, Qt::Key_Up, 39, 40},
+        {SubMode::Flatten, Qt::Key_Up, 40, 40},
+        {SubMode::Flatten, Qt::Key_Down, 6, 5},
+        {SubMode::Flatten, Qt::Key_Down, 5, 5},
     };
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
@@ -450,7 +456,7 @@ TEST(FreeHandGui, ArrowKeysKeepTheBrushSizesInRange)
     EXPECT_TRUE(QTest::qWaitForWindowActive(t.w, testsupport::kEventWaitMs));
     for (const Case& c : cases) {
         t.tool->SetSubMode(c.subMode);
-        int& size = c.subMode == 16 ? t.s.view.m_brushRadius : t.tool->m_nBrushSize;
+        int& size = c.subMode == SubMode::Flatten ? t.s.view.m_brushRadius : t.tool->m_nBrushSize;
         size = c.start;
         QTest::keyClick(t.w, c.key);
         EXPECT_EQ(size, c.expected) << c.subMode << " from " << c.start;
@@ -465,7 +471,7 @@ TEST(FreeHandGui, SketchArrowKeysMoveTheSketchAndRecordOneStepAtKeyUp)
     EXPECT_TRUE(QTest::qWaitForWindowActive(t.w, testsupport::kEventWaitMs));
     t.s.view.m_advanceFun = true;
     t.Stroke(Circle(t.Centre(), 100, 64));
-    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
     ASSERT_FALSE(t.tool->m_sketch.m_bSymmetric);
     const gomb::cvector<Pnt3> before = t.tool->m_sketch.m_spline.GetCtrlPointArr();
     const int steps = t.doc.UndoStepCount();
@@ -511,14 +517,14 @@ TEST(FreeHandGui, DrawingShowsTheStrokeAndChangesNothing)
 
     struct Case {
         const char* what;
-        int subMode;
+        SubMode subMode;
         int points;
         bool shown;
     };
     const Case cases[] = {
-        {"a stroke of two points", 0, 2, true},
-        {"a stroke of one point", 0, 1, false},
-        {"the flattening brush's stroke", 16, 2, false},
+        {"a stroke of two points", SubMode::Outline, 2, true},
+        {"a stroke of one point", SubMode::Outline, 1, false},
+        {"the flattening brush's stroke", SubMode::Flatten, 2, false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -533,7 +539,7 @@ TEST(FreeHandGui, DrawingShowsTheStrokeAndChangesNothing)
 
     // A selection band of 3 pixels is not shown; one of 40 is.
     t.FillWithParts(1);
-    t.tool->SetSubMode(-1);
+    t.tool->SetSubMode(SubMode::Select);
     t.tool->m_stroke3D.clear();
     t.tool->m_bLButtonDown = true;
     t.tool->m_bPressed = true;
@@ -554,7 +560,7 @@ TEST(FreeHandGui, DrawingShowsTheStrokeAndChangesNothing)
     spline.AddCtrlPoint(t.ModelAt(c.x, c.y - 80));
     t.tool->m_sketch.SetSketch(spline, CSketchCurve::kOutline, false);
     t.tool->m_sketch.RebuildPolyLines();
-    t.tool->SetSubMode(11);
+    t.tool->SetSubMode(SubMode::SketchEdit);
     t.tool->m_sketch.m_nDragPoint = 1;
     t.tool->m_sketch.m_selected.push_back(1);
     t.tool->m_sketch.m_bMoved = true;
@@ -620,7 +626,7 @@ TEST(FreeHandGui, NewPartsRefreshTheTreeAndTheFlatViewAndSketchStepsComeBack)
     // A sketch made with the sketch workflow comes back with redo.
     t.s.view.m_advanceFun = true;
     t.Stroke(Circle(CPoint(t.Centre().x + 150, t.Centre().y), 60, 48));
-    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
     const gomb::cvector<Pnt3> sketch = t.tool->m_sketch.m_spline.GetCtrlPointArr();
     ASSERT_GT(sketch.size(), 2u);
 
@@ -628,8 +634,8 @@ TEST(FreeHandGui, NewPartsRefreshTheTreeAndTheFlatViewAndSketchStepsComeBack)
     EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
     EXPECT_EQ(t.doc.m_model.size(), 1);
     t.doc.Redo();
-    EXPECT_EQ(t.tool->GetSubMode(), 11);
-    EXPECT_EQ(t.tool->m_nSketchSubMode, 0);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, SubMode::Outline);
     EXPECT_TRUE(t.tool->m_sketch.m_bHasSketch);
     const gomb::cvector<Pnt3>& back = t.tool->m_sketch.m_spline.GetCtrlPointArr();
     ASSERT_EQ(back.size(), sketch.size());
@@ -669,7 +675,7 @@ TEST(FreeHandGui, TorusKeysKeepTheTubeRatioInRange)
         const gomb::TMeshBase& m = t.tool->m_templateMesh;
         return std::fabs(m.GetV(0).Pos().x - m.GetV(8).Pos().x) / 2;
     };
-    t.tool->SetSubMode(8);
+    t.tool->SetSubMode(SubMode::Torus);
     t.tool->m_bPressed = true;
     t.tool->m_bLButtonDown = true;
     for (const Case& c : cases) {

@@ -77,12 +77,16 @@ TEST(FreeHandShapesGui, EachPrimitiveDraggedOutBecomesOnePartWithOneUndoStep)
     struct Case {
         const char* what;
         unsigned command;
-        int subMode;
+        SubMode subMode;
         bool circle;
     };
     const Case cases[] = {
-        {"sphere", 33067, 3, true}, {"ellipsoid", 33158, 4, false}, {"cube", 33068, 5, false},
-        {"cylinder", 33069, 6, false}, {"cone", 33070, 7, false}, {"torus", 33114, 8, true},
+        {"sphere", 33067, SubMode::Sphere, true},
+        {"ellipsoid", 33158, SubMode::Ellipsoid, false},
+        {"cube", 33068, SubMode::Cube, false},
+        {"cylinder", 33069, SubMode::Cylinder, false},
+        {"cone", 33070, SubMode::Cone, false},
+        {"torus", 33114, SubMode::Torus, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,7 +129,7 @@ TEST(FreeHandShapesGui, EachPrimitiveDraggedOutBecomesOnePartWithOneUndoStep)
             ASSERT_NEAR((part.mesh3D.GetV(v).Pos() - expected.GetV(v).Pos()).Magnitude(), 0, 1e-6) << v;
         const double px = t.tool->GetPixelLength();
         const Pnt3 size = Extent(part.mesh3D);
-        if (c.subMode == 3) {
+        if (c.subMode == SubMode::Sphere) {
             // Dragged to 100 pixels: round, 200 pixels across in every direction.
             EXPECT_NEAR(size.x, 200 * px, 2 * px);
             EXPECT_NEAR(size.y, 200 * px, 2 * px);
@@ -228,7 +232,7 @@ TEST(FreeHandShapesGui, AnUndoBackIntoAShapeModeDragsThatShapeAgain)
     t.Release(CPoint(m.x + 160, m.y + 120));
     ASSERT_EQ(t.doc.m_model.size(), 2);
     t.doc.Undo();
-    ASSERT_EQ(t.tool->GetSubMode(), 8);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::Torus);
     ASSERT_EQ(t.doc.m_model.size(), 1);
 
     t.DragTo(CPoint(m.x, m.y + 100), CPoint(m.x + 40, m.y + 100));
@@ -252,10 +256,11 @@ TEST(FreeHandShapesGui, EllipseAndHeartBuiltAtOnceOrThroughTheirSketch)
     struct Case {
         const char* what;
         unsigned command;
-        int subMode;
+        SubMode subMode;
         bool ellipsoid;
     };
-    const Case cases[] = {{"ellipse", 33080, 9, true}, {"heart", 33150, 10, false}};
+    const Case cases[]
+        = {{"ellipse", 33080, SubMode::EllipseOutline, true}, {"heart", 33150, SubMode::HeartOutline, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         // At once: the ellipse becomes the ellipsoid of its box, the heart is
@@ -305,7 +310,7 @@ TEST(FreeHandShapesGui, EllipseAndHeartBuiltAtOnceOrThroughTheirSketch)
             t.Release(CPoint(m.x + 100, m.y + 80));
             EXPECT_EQ(t.doc.m_model.size(), 0);
             EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
-            ASSERT_EQ(t.tool->GetSubMode(), 11);
+            ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
             EXPECT_EQ(t.tool->m_nSketchSubMode, c.subMode);
             EXPECT_TRUE(t.tool->m_sketch.m_bHasSketch);
             EXPECT_EQ(t.tool->m_sketch.m_nKind, int(CSketchCurve::kEllipseOrHeart));
@@ -334,7 +339,7 @@ TEST(FreeHandShapesGui, EllipseAndHeartBuiltAtOnceOrThroughTheirSketch)
     const CPoint m = t.Centre();
     t.DragTo(CPoint(m.x - 100, m.y - 80), CPoint(m.x + 100, m.y + 80));
     t.Release(CPoint(m.x + 100, m.y + 80));
-    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
     const int steps = t.doc.UndoStepCount();
     EXPECT_FALSE(t.tool->BuildEllipsoidFromSketch());
     EXPECT_EQ(t.doc.m_model.size(), 50);

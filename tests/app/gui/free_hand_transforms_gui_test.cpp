@@ -33,7 +33,7 @@ struct TransformView : FreeHandView {
     void Enter(int state)
     {
         s.view.m_transformMode = state;
-        tool->SetSubMode(-1);
+        tool->SetSubMode(SubMode::Select);
         for (int i = 0; i < doc.m_model.size(); ++i) {
             gomb::TMesh& mesh = doc.m_model.subToys[i].mesh3D;
             mesh.Centre3D = mesh.GetMeshBoxCenter3D();

@@ -350,11 +350,11 @@ TEST(LocalShapeGui, StrokeMakesAControlCurveAndAMissingToolNeverDraws)
     // instead of drawing parts.
     f.s.view.ChangeToFreeHandDrawToy();
     f.tool = static_cast<FFreeHandDrawToy*>(f.s.view.GetTool());
-    ASSERT_EQ(f.tool->m_nSubMode, 0);
+    ASSERT_EQ(f.tool->m_nSubMode, SubMode::Outline);
     CToyView::SetToolFactory(CToyView::ToolClass::LocalShape, nullptr);
     f.s.view.ChangeToEditLocalShape();
     EXPECT_EQ(f.s.view.ToolMagic(), toolmagic::kFreeHandDrawToy);
-    EXPECT_EQ(f.tool->m_nSubMode, -1);
+    EXPECT_EQ(f.tool->m_nSubMode, SubMode::Select);
     RegisterAtelionTools();
 }
 
@@ -538,7 +538,7 @@ TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
     QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(b.x, b.y));
     ASSERT_TRUE(QTest::qWaitFor([&f] { return f.s.view.ToolMagic() == toolmagic::kFreeHandDrawToy; },
         testsupport::kEventWaitMs));
-    EXPECT_EQ(f.s.view.GetTool()->FreeHandOps()->GetSubMode(), -1);
+    EXPECT_EQ(f.s.view.GetTool()->FreeHandOps()->GetSubMode(), SubMode::Select);
 }
 
 TEST(RulerGui, TheDialogStaysOnTheScreenBesideALineNearTheEdge)

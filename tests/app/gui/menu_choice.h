@@ -2,6 +2,7 @@
 // The program's window with two parts, and the user's way to a command: a click
 // on the menu bar and clicks on the items by their texts.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QApplication>
 #include <QMainWindow>
@@ -42,10 +43,10 @@ struct ReachWindow : ProgramWindowFixture {
     }
     ~ReachWindow() { ToyViewCommands::SetModalRunner(nullptr); }
 
-    int SubMode()
+    std::optional<SubMode> ToolSubMode()
     {
         FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(View().GetTool());
-        return tool ? tool->m_nSubMode : -99;
+        return tool ? std::optional<SubMode>(tool->m_nSubMode) : std::nullopt;
     }
     int TipsPage() { return TipsPageOf(View()); }
     CColorToolbar* ColourBar() { return dynamic_cast<CColorToolbar*>(frame->m_pColorBar); }

@@ -65,27 +65,27 @@ TEST(MenuReachGui, EveryToolModeIsChosenThroughItsMenuAndItsButton)
         const char* menu;
         const char* item;
         unsigned id;
-        int subMode;
+        SubMode subMode;
         bool toolbar; // a button on the drawing toolbar
     } rows[] = {
-        {"绘制(&D)", "心型", cmd::kHeartOutline, 10, true},
-        {"绘制(&D)", "管道曲面", cmd::kPipe, 2, true},
-        {"绘制(&D)", "切分", cmd::kSplit, 19, true},
-        {"绘制(&D)", "轴变形", cmd::kAxisDeform, 28, true},
-        {"绘制(&D)", "拉伸", cmd::kLoopStretch, 29, true},
-        {"绘制(&D)", "拉伸（第二种）", cmd::kStretch, 30, true},
-        {"画图(&P)", "心形图案", cmd::kHeartPaint, 27, false},
-        {"画图(&P)", "在模型表面上绘制自由线", cmd::kFreeLine, 31, false},
+        {"绘制(&D)", "心型", cmd::kHeartOutline, SubMode::HeartOutline, true},
+        {"绘制(&D)", "管道曲面", cmd::kPipe, SubMode::Pipe, true},
+        {"绘制(&D)", "切分", cmd::kSplit, SubMode::Split, true},
+        {"绘制(&D)", "轴变形", cmd::kAxisDeform, SubMode::AxisDeform, true},
+        {"绘制(&D)", "拉伸", cmd::kLoopStretch, SubMode::LoopStretch, true},
+        {"绘制(&D)", "拉伸（第二种）", cmd::kStretch, SubMode::LineStretch, true},
+        {"画图(&P)", "心形图案", cmd::kHeartPaint, SubMode::HeartPaint, false},
+        {"画图(&P)", "在模型表面上绘制自由线", cmd::kFreeLine, SubMode::FreeLine, false},
     };
     auto* drawBar = qobject_cast<QToolBar*>(platform::FindDescendantById(&p.main, cmd::kToolbarDraw));
     ASSERT_NE(drawBar, nullptr);
     for (const auto& r : rows) {
         SCOPED_TRACE(r.item);
         ASSERT_TRUE(p.Execute(cmd::kSelect));
-        ASSERT_EQ(p.SubMode(), -1);
+        ASSERT_EQ(p.ToolSubMode(), SubMode::Select);
         ASSERT_TRUE(Choose(p.main, {QString::fromUtf8(r.menu), QString::fromUtf8(r.item)}));
-        EXPECT_EQ(p.SubMode(), r.subMode);
-        EXPECT_EQ(p.TipsPage(), 10001 + r.subMode);
+        EXPECT_EQ(p.ToolSubMode(), r.subMode);
+        EXPECT_EQ(p.TipsPage(), 10001 + StoredSubMode(r.subMode));
         EXPECT_EQ(Commands().Query(r.id).check, 1) << "the item is ticked";
         if (!r.toolbar)
             continue;
@@ -94,7 +94,7 @@ TEST(MenuReachGui, EveryToolModeIsChosenThroughItsMenuAndItsButton)
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->icon().isNull());
         QTest::mouseClick(button, Qt::LeftButton);
-        EXPECT_EQ(p.SubMode(), r.subMode);
+        EXPECT_EQ(p.ToolSubMode(), r.subMode);
         EXPECT_TRUE(button->isChecked());
     }
 }
@@ -172,11 +172,11 @@ TEST(MenuReachGui, AModeStartedByItsKeyInTheViewLeavesTheViewTheKeyboard)
         const char* mode;
         unsigned long key;
         unsigned long modifier;
-        int subMode;
+        SubMode subMode;
     } rows[] = {
-        {"画笔", XK_d, 0, 22},
-        {"填色", XK_k, 0, 24},
-        {"镜像模型", XK_m, XK_Control_L, 34},
+        {"画笔", XK_d, 0, SubMode::Brush},
+        {"填色", XK_k, 0, SubMode::Fill},
+        {"镜像模型", XK_m, XK_Control_L, SubMode::MirrorPart},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.mode);
@@ -197,14 +197,14 @@ TEST(MenuReachGui, AModeStartedByItsKeyInTheViewLeavesTheViewTheKeyboard)
         if (r.modifier) {
             ASSERT_TRUE(x.KeyUp(r.modifier));
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return p.SubMode() == r.subMode; }, testsupport::kEventWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return p.ToolSubMode() == r.subMode; }, testsupport::kEventWaitMs));
         // Whatever the command asked of the window system is done before the next key.
         QGuiApplication::sync();
         const int before = ups.presses;
         const int size = tool->BrushSize();
         ASSERT_TRUE(x.Tap(XK_Up));
         EXPECT_TRUE(QTest::qWaitFor([&] { return ups.presses > before; }, testsupport::kEventWaitMs));
-        if (r.subMode == 22) {
+        if (r.subMode == SubMode::Brush) {
             EXPECT_GT(tool->BrushSize(), size);
         }
     }
@@ -217,7 +217,7 @@ TEST(MenuReachGui, ColourBarShapeButtonsStartTheirModesAndShowThemAlone)
     ASSERT_TRUE(p.exposed);
     CColorToolbar* bar = p.ColourBar();
     ASSERT_NE(bar, nullptr);
-    const int modes[3] = {26, 27, 31};
+    const SubMode modes[3] = {SubMode::EllipsePaint, SubMode::HeartPaint, SubMode::FreeLine};
     auto pressed = [bar] {
         std::vector<bool> out;
         for (int i = 0; i < 4; ++i)
@@ -234,29 +234,29 @@ TEST(MenuReachGui, ColourBarShapeButtonsStartTheirModesAndShowThemAlone)
         EXPECT_EQ(shape->toolTip().toStdString(), CColorToolbar::ShapeButtons()[size_t(k)].tooltip);
         // From the line button to the shape: only the shape shows pressed.
         QTest::mouseClick(bar->ToolButtonAt(1), Qt::LeftButton);
-        ASSERT_EQ(p.SubMode(), 23);
+        ASSERT_EQ(p.ToolSubMode(), SubMode::CurvePaint);
         QTest::mouseClick(shape, Qt::LeftButton);
-        EXPECT_EQ(p.SubMode(), modes[k]);
+        EXPECT_EQ(p.ToolSubMode(), modes[k]);
         std::vector<bool> want(7, false);
         want[size_t(4 + k)] = true;
         EXPECT_EQ(pressed(), want);
         // Clicked again it stays pressed and the mode stays.
         QTest::mouseClick(shape, Qt::LeftButton);
-        EXPECT_EQ(p.SubMode(), modes[k]);
+        EXPECT_EQ(p.ToolSubMode(), modes[k]);
         EXPECT_TRUE(shape->isChecked());
     }
     // The menu's paint commands and the other buttons release the shapes.
     ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("画图(&P)"), QString::fromUtf8("椭圆")}));
     EXPECT_EQ(pressed(), (std::vector<bool>{false, false, false, false, true, false, false}));
     QTest::mouseClick(bar->ToolButtonAt(2), Qt::LeftButton);
-    EXPECT_EQ(p.SubMode(), 24);
+    EXPECT_EQ(p.ToolSubMode(), SubMode::Fill);
     EXPECT_EQ(pressed(), (std::vector<bool>{false, false, true, false, false, false, false}));
 
     // Without a part there is nothing to paint on: nothing starts, nothing stays pressed.
     ASSERT_TRUE(p.Execute(cmd::kSelect));
     p.doc->m_model.subToys.clear();
     QTest::mouseClick(bar->ShapeButtonAt(1), Qt::LeftButton);
-    EXPECT_EQ(p.SubMode(), -1);
+    EXPECT_EQ(p.ToolSubMode(), SubMode::Select);
     EXPECT_EQ(pressed(), std::vector<bool>(7, false));
 }
 
@@ -311,7 +311,7 @@ TEST(MenuReachGui, SketchColourItemColoursTheFreeHandStroke)
     mouse.view = &p.View();
     mouse.w = p.View().GetGLWindow();
     ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("绘制(&D)"), QString::fromUtf8("草图绘制")}));
-    ASSERT_EQ(p.SubMode(), 0);
+    ASSERT_EQ(p.ToolSubMode(), SubMode::Outline);
 
     // A zigzag held down over an empty stretch of the view above the parts.
     const int w = p.View().m_gl.Width(), h = p.View().m_gl.Height();

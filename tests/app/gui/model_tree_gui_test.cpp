@@ -256,7 +256,7 @@ TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
     // menu item are greyed, and nothing is asked; back in selection they act
     FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view.GetTool());
     ASSERT_TRUE(tool);
-    for (int subMode : {11, 20}) {
+    for (SubMode subMode : {SubMode::SketchEdit, SubMode::JointDeform}) {
         SCOPED_TRACE(subMode);
         tool->m_nSubMode = subMode;
         ClickItem(dlg, ItemNamed(dlg, "Toy0"));
@@ -275,13 +275,13 @@ TEST(ModelTreeGui, EditsShowInTheViewAndOneUndoTakesEachBack)
         EXPECT_EQ(model.size(), 3);
         // The mode ends while the item stays shown: the pointer on its way to the
         // button finds it lit again.
-        tool->m_nSubMode = -1;
+        tool->m_nSubMode = SubMode::Select;
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), dlg.mapToGlobal(QPointF(5, 5)));
         QCoreApplication::sendEvent(&dlg, &enter);
         EXPECT_TRUE(dlg.DeleteButton()->isEnabled());
         EXPECT_TRUE(platform::Commands().Query(cmd::kDelete).enabled);
     }
-    tool->m_nSubMode = 0;
+    tool->m_nSubMode = SubMode::Outline;
 
     platform::SetPrompter(previous);
 }
@@ -468,12 +468,12 @@ TEST(ModelTreeGui, AChildChosenInTheTreeShowsItsPivotOnlyInTheJointWhereItMeetsI
     // The upper part of the view: the parts and the pivot, not the axes' corner.
     const int side = std::min(W, H * 3 / 4);
     const int left = (W - side) / 2;
-    for (int subMode : {0, -1}) {
+    for (SubMode subMode : {SubMode::Outline, SubMode::Select}) {
         tool->m_nSubMode = subMode;
         EXPECT_EQ(redIn(left, 0, side), 0) << subMode;
     }
-    tool->m_nSubMode = 20;
+    tool->m_nSubMode = SubMode::JointDeform;
     EXPECT_GT(redIn(left, 0, side), 20);
     EXPECT_EQ(redIn(W / 2 - 15, H / 2 - 15, 31), 0) << "a handle at the model's origin";
-    tool->m_nSubMode = 0;
+    tool->m_nSubMode = SubMode::Outline;
 }

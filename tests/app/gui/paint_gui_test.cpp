@@ -139,7 +139,7 @@ TEST(PaintGui, ABrushDabPaintsTheTexelsWithinItsRadiusThePickReadsThemAndUndoTak
 
     // The pick takes the painted texel, not its lit shade, and the background
     // as it is drawn.
-    t.tool->SetSubMode(25);
+    t.tool->SetSubMode(SubMode::PickColour);
     t.s.view.m_curColor = 0x112233;
     t.Click(dab);
     EXPECT_EQ(t.s.view.m_curColor, colour);
@@ -249,7 +249,7 @@ TEST(PaintGui, AFillFollowsADiagonalChainAndStopsAtAColourOneBitAway)
     ASSERT_GE(chain.size(), 3u);
 
     const uint32_t fill = 0x00A050;
-    t.tool->SetSubMode(24);
+    t.tool->SetSubMode(SubMode::Fill);
     t.s.view.m_curColor = fill;
     const int steps = t.doc.UndoIndex();
     t.Click(c);
@@ -306,8 +306,8 @@ TEST(PaintGui, CopiesMirrorsAndCutsShowThePaintOfTheirSourceFaces)
     gomb::cvector<int> ids;
     ids.push_back(t.doc.m_model.subToys[0].id);
     Pnt3 offset(400, 0, 0);
-    ASSERT_EQ(partcmd::PasteParts(t.doc, ids, offset, -1), partcmd::Outcome::Done);
-    ASSERT_EQ(partcmd::MirrorPasteParts(t.doc, ids, 1, -1), partcmd::Outcome::Done);
+    ASSERT_EQ(partcmd::PasteParts(t.doc, ids, offset, SubMode::Select), partcmd::Outcome::Done);
+    ASSERT_EQ(partcmd::MirrorPasteParts(t.doc, ids, 1, SubMode::Select), partcmd::Outcome::Done);
     ASSERT_EQ(t.doc.m_model.size(), 3);
     t.s.view.Render();
     const gomb::TMesh& source = t.Mesh(0);
@@ -371,7 +371,7 @@ TEST(PaintGui, PencilLinesStayWithThePartTheyWereDrawnOn)
     t.AddSphere(across * 150.0, 100);
     t.s.view.Render();
     const CPoint a = t.WindowOf(across * -150.0), b = t.WindowOf(across * 150.0);
-    t.tool->SetSubMode(31);
+    t.tool->SetSubMode(SubMode::FreeLine);
     const int steps = t.doc.UndoStepCount();
 
     // A line on the right part, then one dragged from the left part onto the
@@ -418,7 +418,7 @@ TEST(PaintGui, PaintedCurvesAndOutlinesBecomeSketchesWhoseDialogReturnsToTheirMo
     };
 
     // A closed curve stroke over the part: a closed sketch of the curve kind.
-    t.tool->SetSubMode(23);
+    t.tool->SetSubMode(SubMode::CurvePaint);
     std::vector<CPoint> loop;
     for (int i = 0; i <= 48; ++i) {
         const double a = 2 * M_PI * i / 48;
@@ -426,8 +426,8 @@ TEST(PaintGui, PaintedCurvesAndOutlinesBecomeSketchesWhoseDialogReturnsToTheirMo
     }
     const int steps = t.doc.UndoIndex();
     t.Stroke(loop);
-    EXPECT_EQ(t.tool->GetSubMode(), 11);
-    EXPECT_EQ(t.tool->m_nSketchSubMode, 23);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, SubMode::CurvePaint);
     EXPECT_EQ(t.tool->m_sketch.m_spline.GetMode(), 4u);
     EXPECT_GE(t.tool->m_sketch.m_spline.GetCtrlPointArr().size(), 3u);
     EXPECT_EQ(t.doc.UndoIndex(), steps + 1);
@@ -435,7 +435,7 @@ TEST(PaintGui, PaintedCurvesAndOutlinesBecomeSketchesWhoseDialogReturnsToTheirMo
     EXPECT_TRUE(dialog()->isVisible());
     // Cancel: back to the curve mode, the sketch dropped, nothing painted.
     dialog()->CancelButton()->click();
-    EXPECT_EQ(t.tool->GetSubMode(), 23);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::CurvePaint);
     EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
     EXPECT_FALSE(dialog()->isVisible());
     EXPECT_EQ(texelsOf(), 0);
@@ -443,7 +443,7 @@ TEST(PaintGui, PaintedCurvesAndOutlinesBecomeSketchesWhoseDialogReturnsToTheirMo
 
     // A placed heart outline: every eighth point of it becomes a control point
     // of a closed sketch; OK returns to the heart mode and empties the sketch.
-    t.tool->SetSubMode(27);
+    t.tool->SetSubMode(SubMode::HeartPaint);
     t.tool->m_previewCurve.clear();
     for (int i = 0; i <= 32; ++i) {
         const double a = 2 * M_PI * i / 32;
@@ -451,8 +451,8 @@ TEST(PaintGui, PaintedCurvesAndOutlinesBecomeSketchesWhoseDialogReturnsToTheirMo
     }
     t.tool->m_bCurvePreview = true;
     t.Click(t.Off(0.1, 0.1));
-    EXPECT_EQ(t.tool->GetSubMode(), 11);
-    EXPECT_EQ(t.tool->m_nSketchSubMode, 27);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, SubMode::HeartPaint);
     EXPECT_FALSE(t.tool->m_bCurvePreview);
     const gomb::cvector<Pnt3>& ctrl = t.tool->m_sketch.m_spline.GetCtrlPointArr();
     ASSERT_EQ(ctrl.size(), 4u);
@@ -461,7 +461,7 @@ TEST(PaintGui, PaintedCurvesAndOutlinesBecomeSketchesWhoseDialogReturnsToTheirMo
     EXPECT_EQ(t.tool->m_sketch.m_spline.GetMode(), 4u);
     ASSERT_NE(dialog(), nullptr);
     dialog()->OkButton()->click();
-    EXPECT_EQ(t.tool->GetSubMode(), 27);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::HeartPaint);
     EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
     EXPECT_EQ(t.tool->m_nFirstPickedToy, -1);
     // The outline lies over the part: OK lays it on the surface and paints it
@@ -472,13 +472,13 @@ TEST(PaintGui, PaintedCurvesAndOutlinesBecomeSketchesWhoseDialogReturnsToTheirMo
     // With the advanced functions off a curve stroke across the part's middle is
     // laid on the surface and painted at once, as one step.
     t.s.view.m_advanceFun = false;
-    t.tool->SetSubMode(23);
+    t.tool->SetSubMode(SubMode::CurvePaint);
     const int before = texelsOf();
     std::vector<CPoint> across;
     for (int i = 0; i <= 24; ++i)
         across.push_back(t.Off(-0.4 + 0.8 * i / 24, 0.05));
     t.Stroke(across);
-    EXPECT_EQ(t.tool->GetSubMode(), 23);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::CurvePaint);
     EXPECT_GT(texelsOf(), before);
     // (Steps carrying paint images shorten the list, so the step shows in what
     // undo takes back rather than in the index.)

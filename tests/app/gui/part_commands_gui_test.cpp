@@ -133,7 +133,7 @@ TEST(PartCommandsGui, CopyPasteMirrorAndDeleteThroughTheMenus)
     ASSERT_TRUE(t.Execute(cmd::kPaste));
     ASSERT_EQ(t.doc.m_model.size(), 6);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
-    EXPECT_EQ(t.Tool()->m_nSubMode, -1);
+    EXPECT_EQ(t.Tool()->m_nSubMode, SubMode::Select);
     for (int j = 0; j < 4; ++j) {
         const gomb::XSubToy& copy = t.doc.m_model.subToys[2 + j];
         EXPECT_EQ(copy.name, "Toy" + std::to_string(copy.id));
@@ -146,7 +146,7 @@ TEST(PartCommandsGui, CopyPasteMirrorAndDeleteThroughTheMenus)
     ToyViewCommands::SetModalRunner([](QDialog& dlg) { dlg.reject(); });
     ASSERT_TRUE(t.Execute(cmd::kMirrorPaste));
     EXPECT_EQ(t.doc.m_model.size(), 6);
-    EXPECT_EQ(t.Tool()->m_nSubMode, -1);
+    EXPECT_EQ(t.Tool()->m_nSubMode, SubMode::Select);
     t.s.view.m_viewIndex = 6;
     double minX, maxX, maxY, minY, maxZ, minZ;
     t.doc.m_model.GetToyBox(minX, maxX, maxY, minY, maxZ, minZ);
@@ -206,7 +206,7 @@ TEST(PartCommandsGui, CopyPasteMirrorAndDeleteThroughTheMenus)
     t.answers = {platform::MsgAnswer::Yes};
     ASSERT_TRUE(t.Execute(cmd::kDelete));
     EXPECT_EQ(t.doc.m_model.size(), 0);
-    EXPECT_EQ(t.Tool()->m_nSubMode, 0);
+    EXPECT_EQ(t.Tool()->m_nSubMode, SubMode::Outline);
     auto expectStartCamera = [&t] {
         EXPECT_NEAR(t.s.view.m_node.GetLocalMatrix().m[12], 7, 1e-9);
         EXPECT_NEAR(t.s.view.m_node.GetLocalMatrix().m[13], -3, 1e-9);
@@ -312,7 +312,7 @@ TEST(PartCommandsGui, ModelSizeDialogAndWholeMeshCommands)
     ASSERT_TRUE(t.Execute(cmd::kRefineAll));
     EXPECT_GT(t.doc.m_model.subToys[0].mesh3D.GetVNum(), verts);
     ASSERT_EQ(t.doc.m_model.selIdx.size(), 1u);
-    EXPECT_EQ(t.Tool()->m_nSubMode, -1);
+    EXPECT_EQ(t.Tool()->m_nSubMode, SubMode::Select);
     EXPECT_EQ(CommandsOf(t.s.view)->ContextHelpId(), 10049);
     EXPECT_EQ(t.doc.UndoIndex(), before + 1);
 
@@ -326,7 +326,7 @@ TEST(PartCommandsGui, ModelSizeDialogAndWholeMeshCommands)
     ASSERT_TRUE(t.Execute(cmd::kRefineAll));
     EXPECT_EQ(t.messages.back(), "模型的网格已经很密了，不能对该模型的网格加密！");
     EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), refined);
-    EXPECT_EQ(t.Tool()->m_nSubMode, 0);
+    EXPECT_EQ(t.Tool()->m_nSubMode, SubMode::Outline);
     EXPECT_EQ(t.doc.UndoIndex(), before + 1);
 
     // Whole smoothing of the first part moves its corners inwards.
@@ -342,7 +342,7 @@ TEST(PartCommandsGui, ModelSizeDialogAndWholeMeshCommands)
     ASSERT_TRUE(t.Execute(cmd::kSimplifyAll));
     EXPECT_LE(t.doc.m_model.subToys[0].mesh3D.GetVNum(), many / 2 + 2);
     EXPECT_EQ(CommandsOf(t.s.view)->ContextHelpId(), 10050);
-    EXPECT_EQ(t.Tool()->m_nSubMode, -1);
+    EXPECT_EQ(t.Tool()->m_nSubMode, SubMode::Select);
     EXPECT_EQ(t.doc.UndoIndex(), before + 3);
 }
 
@@ -460,7 +460,7 @@ TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
     int blackOnPlane = 0, whiteBeside = 0;
     ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
         EXPECT_TRUE(t.s.view.m_symShown);
-        EXPECT_EQ(t.Tool()->m_nSubMode, 17);
+        EXPECT_EQ(t.Tool()->m_nSubMode, SubMode::SymmetryPlane);
         EXPECT_EQ(t.s.view.m_symToy, 0);
         EXPECT_NEAR(t.s.view.m_symCentre.x, -130, 1e-9);
         // The plane's dashed trace runs through the box centre from a tenth above
@@ -505,7 +505,7 @@ TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
     EXPECT_NEAR(copy.MeshBox.pmax.x, 290, 1e-9);
     EXPECT_FALSE(t.s.view.m_symShown);
     EXPECT_EQ(t.s.view.m_symToy, -1);
-    EXPECT_EQ(t.Tool()->m_nSubMode, -1);
+    EXPECT_EQ(t.Tool()->m_nSubMode, SubMode::Select);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
 
     // Cancel changes nothing and hides the plane.

@@ -38,7 +38,7 @@ TEST(PartEditGui, CutTrimAndSplitAlongStrokes)
     // Strokes that cannot be laid on the part change nothing, in every sub-mode.
     struct Failure {
         const char* what;
-        int subMode;
+        SubMode subMode;
         std::vector<CPoint> stroke;
     };
     std::vector<CPoint> fromInside;
@@ -48,11 +48,12 @@ TEST(PartEditGui, CutTrimAndSplitAlongStrokes)
     for (int x = t.c.x - 2 * t.radius; x <= t.c.x; x += 6)
         intoPart.push_back(CPoint(x, line));
     const Failure failures[] = {
-        {"cut from inside the part", 12, fromInside},
-        {"cut ending on the part", 12, intoPart},
-        {"split from inside the part", 19, fromInside},
-        {"trim ending on the part", 13, intoPart},
-        {"a two-point stroke", 12, {CPoint(t.c.x - 2 * t.radius, line), CPoint(t.c.x + 2 * t.radius, line)}},
+        {"cut from inside the part", SubMode::Cut, fromInside},
+        {"cut ending on the part", SubMode::Cut, intoPart},
+        {"split from inside the part", SubMode::Split, fromInside},
+        {"trim ending on the part", SubMode::Trim, intoPart},
+        {"a two-point stroke", SubMode::Cut,
+            {CPoint(t.c.x - 2 * t.radius, line), CPoint(t.c.x + 2 * t.radius, line)}},
     };
     for (const Failure& f : failures) {
         t.tool->SetSubMode(f.subMode);
@@ -68,16 +69,16 @@ TEST(PartEditGui, CutTrimAndSplitAlongStrokes)
 
     struct Edit {
         const char* what;
-        int subMode;
+        SubMode subMode;
         int bend;       // where the stroke's ends turn
         bool lowerGone; // the side below the line goes (else the side above)
         int rims;
     };
     const Edit edits[] = {
-        {"cut, ends turning down", 12, 40, true, 0},
-        {"cut, ends turning up", 12, -40, false, 0},
-        {"trim, ends turning down", 13, 40, true, 1},
-        {"split, ends turning down", 19, 40, false, 1},
+        {"cut, ends turning down", SubMode::Cut, 40, true, 0},
+        {"cut, ends turning up", SubMode::Cut, -40, false, 0},
+        {"trim, ends turning down", SubMode::Trim, 40, true, 1},
+        {"split, ends turning down", SubMode::Split, 40, false, 1},
     };
     for (const Edit& e : edits) {
         t.tool->SetSubMode(e.subMode);
@@ -105,7 +106,7 @@ TEST(PartEditGui, CutTrimAndSplitAlongStrokes)
             EXPECT_GT(bottom, t.c.y + t.radius - slack) << e.what;
         }
         // The split keeps its part chosen, the others do not.
-        EXPECT_EQ(t.tool->m_nFirstPickedToy, e.subMode == 19 ? 0 : -1) << e.what;
+        EXPECT_EQ(t.tool->m_nFirstPickedToy, e.subMode == SubMode::Split ? 0 : -1) << e.what;
         t.doc.Undo();
         EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices) << e.what;
         EXPECT_EQ(RimCount(t.doc.m_model.subToys[0].mesh3D), 0) << e.what;
@@ -116,7 +117,7 @@ TEST(PartEditGui, CutTrimAndSplitAlongStrokes)
     const std::vector<Pnt3> before = Positions(t.doc.m_model.subToys[0].mesh3D);
     const std::vector<CPoint> screenBefore = t.Screen(0);
     for (bool reversed : {false, true}) {
-        t.tool->SetSubMode(13);
+        t.tool->SetSubMode(SubMode::Trim);
         t.Stroke(Circle(t.c, t.radius / 2, 40, reversed));
         const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
         EXPECT_EQ(t.doc.UndoStepCount(), steps + 1) << reversed;
@@ -148,7 +149,7 @@ TEST(PartEditGui, CutAndTrimAcrossAPartWithAHole)
     SphereView t;
     ASSERT_TRUE(t.s.exposed);
     t.OneSphere(150);
-    t.tool->SetSubMode(13);
+    t.tool->SetSubMode(SubMode::Trim);
     t.Stroke(Circle(t.c, t.radius / 3, 40));
     ASSERT_EQ(RimCount(t.doc.m_model.subToys[0].mesh3D), 1);
     RecordParts(t);
@@ -157,16 +158,16 @@ TEST(PartEditGui, CutAndTrimAcrossAPartWithAHole)
 
     struct Edit {
         const char* what;
-        int subMode;
+        SubMode subMode;
         int bend;
         bool holeGoes;
         int rims;
     };
     const Edit edits[] = {
-        {"trim, the hole's side goes", 13, 40, true, 1},
-        {"trim, the other side goes", 13, -40, false, 2},
-        {"cut, the hole's side goes", 12, 40, true, 0},
-        {"cut, the other side goes", 12, -40, false, 1},
+        {"trim, the hole's side goes", SubMode::Trim, 40, true, 1},
+        {"trim, the other side goes", SubMode::Trim, -40, false, 2},
+        {"cut, the hole's side goes", SubMode::Cut, 40, true, 0},
+        {"cut, the other side goes", SubMode::Cut, -40, false, 1},
     };
     for (const Edit& e : edits) {
         t.tool->SetSubMode(e.subMode);
@@ -187,7 +188,7 @@ TEST(PartEditGui, CutAndTrimAcrossAPartWithAHole)
         t.doc.Undo();
     }
     // A closed stroke round the hole widens it.
-    t.tool->SetSubMode(13);
+    t.tool->SetSubMode(SubMode::Trim);
     t.Stroke(Circle(t.c, t.radius * 2 / 3, 48));
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     EXPECT_EQ(RimCount(t.doc.m_model.subToys[0].mesh3D), 1);
@@ -212,19 +213,20 @@ TEST(PartEditGui, StrokesAcrossAnExtrudedSlabCutTrimAndSplitIt)
         for (int i = 0; i < 30; ++i)
             outline.push_back(CPoint(corners[k].x + (corners[k + 1].x - corners[k].x) * i / 30,
                 corners[k].y + (corners[k + 1].y - corners[k].y) * i / 30));
-    t.tool->SetSubMode(35);
+    t.tool->SetSubMode(SubMode::Extrude);
     t.Stroke(outline);
     ASSERT_EQ(t.doc.m_model.size(), 1);
     const int faces = t.doc.m_model.subToys[0].mesh3D.GetFNum();
     const int steps = t.doc.UndoStepCount();
 
     struct Edit {
-        int subMode;
+        SubMode subMode;
         int across; // window offset of the stroke from the slab's middle
         bool upright;
     };
-    const Edit edits[] = {{12, -100, true}, {12, 0, true}, {12, 60, true}, {12, -20, false}, {13, -60, true},
-        {13, 100, true}, {19, -120, true}, {19, 20, true}};
+    const Edit edits[] = {{SubMode::Cut, -100, true}, {SubMode::Cut, 0, true}, {SubMode::Cut, 60, true},
+        {SubMode::Cut, -20, false}, {SubMode::Trim, -60, true}, {SubMode::Trim, 100, true},
+        {SubMode::Split, -120, true}, {SubMode::Split, 20, true}};
     for (const Edit& e : edits) {
         SCOPED_TRACE(testing::Message() << "sub-mode " << e.subMode << ", " << (e.upright ? "upright" : "level")
                                         << " stroke at " << e.across);
@@ -243,7 +245,7 @@ TEST(PartEditGui, StrokesAcrossAnExtrudedSlabCutTrimAndSplitIt)
         ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
         EXPECT_LT(mesh.GetFNum(), faces);
         const referee::Verdict v = referee::Judge(mesh);
-        EXPECT_TRUE(e.subMode == 12 ? v.SoundClosed() : v.SoundOpen()) << v.Describe();
+        EXPECT_TRUE(e.subMode == SubMode::Cut ? v.SoundClosed() : v.SoundOpen()) << v.Describe();
         t.doc.Undo();
         EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetFNum(), faces);
     }
@@ -294,7 +296,7 @@ TEST(PartEditGui, AStraightStrokeAcrossFlatEndsCutsInItsOwnPlane)
             stroke.push_back(CPoint(top.x, y));
         for (int k = 0; k <= 4; ++k)
             stroke.push_back(CPoint(top.x + 6 * k, bottom.y + 4 * k));
-        t.tool->SetSubMode(12);
+        t.tool->SetSubMode(SubMode::Cut);
         t.Stroke(stroke);
         EXPECT_TRUE(t.messages.empty()) << (t.messages.empty() ? "" : t.messages[0]);
         ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
@@ -326,22 +328,22 @@ TEST(PartEditGui, DivideSketchesEditOnlyAtTheDialogsOk)
 
     struct Case {
         const char* what;
-        int subMode;
-        int sketchSubMode;
+        SubMode subMode;
+        SubMode sketchSubMode;
         bool lowerGone;
         int rims;
     };
     const Case cases[] = {
-        {"cut", 12, 12, true, 0},
-        {"trim", 13, 13, true, 1},
+        {"cut", SubMode::Cut, SubMode::Cut, true, 0},
+        {"trim", SubMode::Trim, SubMode::Trim, true, 1},
         // The split's sketch is split with its own loop: the other side goes.
-        {"split", 19, 19, false, 1},
+        {"split", SubMode::Split, SubMode::Split, false, 1},
     };
     for (const Case& c : cases) {
         t.tool->SetSubMode(c.subMode);
         t.Stroke(Across(t.c, t.radius, line, 40));
         // A sketch to edit, the dialog open, the part untouched.
-        EXPECT_EQ(t.tool->GetSubMode(), 11) << c.what;
+        EXPECT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit) << c.what;
         EXPECT_EQ(t.tool->m_nSketchSubMode, c.sketchSubMode) << c.what;
         ASSERT_NE(t.tool->OptionDialog(), nullptr) << c.what;
         EXPECT_TRUE(t.tool->OptionDialog()->isVisible()) << c.what;
@@ -371,12 +373,12 @@ TEST(PartEditGui, DivideSketchesEditOnlyAtTheDialogsOk)
     }
 
     // Cancel puts the sub-mode back and edits nothing.
-    t.tool->SetSubMode(12);
+    t.tool->SetSubMode(SubMode::Cut);
     t.Stroke(Across(t.c, t.radius, line, 40));
-    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
     const int sketched = t.doc.UndoStepCount();
     dividesketch::OnCancel(*t.tool);
-    EXPECT_EQ(t.tool->GetSubMode(), 12);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Cut);
     EXPECT_EQ(t.doc.UndoStepCount(), sketched);
     EXPECT_EQ(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices);
     t.doc.Undo();
@@ -388,12 +390,12 @@ TEST(PartEditGui, DivideSketchesEditOnlyAtTheDialogsOk)
     for (const CPoint& p : ring)
         spline.AddCtrlPoint(t.ModelAt(p.x, p.y));
     spline.ChangeMode(4);
-    for (int sketchSubMode : {15, 14}) {
+    for (SubMode sketchSubMode : {SubMode::LocalRefine, SubMode::LocalSmooth}) {
         t.tool->m_sketch.Reset();
         t.tool->m_sketch.SetSketch(spline, 6, false);
         t.tool->m_sketch.RebuildPolyLines();
         t.tool->m_nSketchSubMode = sketchSubMode;
-        t.tool->SetSubMode(11);
+        t.tool->SetSubMode(SubMode::SketchEdit);
         const std::vector<Pnt3> old = Positions(t.doc.m_model.subToys[0].mesh3D);
         dividesketch::OnOK(*t.tool);
         EXPECT_EQ(t.tool->GetSubMode(), sketchSubMode);
@@ -468,7 +470,7 @@ TEST(PartEditGui, StrokesAcrossPartsOfLongFacesCutThem)
                 stroke.push_back(CPoint(a.x + (b.x - a.x) * i / n, a.y + (b.y - a.y) * i / n));
         }
         stroke.push_back(t.WindowOf(c.stroke.back()));
-        t.tool->SetSubMode(12);
+        t.tool->SetSubMode(SubMode::Cut);
         t.Stroke(stroke);
         EXPECT_TRUE(t.messages.empty()) << (t.messages.empty() ? "" : t.messages[0]);
         ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
@@ -484,8 +486,8 @@ TEST(PartEditGui, StrokesAcrossPartsOfLongFacesCutThem)
 // them with the side it removed.
 TEST(PartEditGui, AnEditOfOneBodyOfAPartLeavesItsOtherBodies)
 {
-    for (const int subMode : {12, 13}) {
-        SCOPED_TRACE(subMode == 12 ? "cut" : "trim");
+    for (const SubMode subMode : {SubMode::Cut, SubMode::Trim}) {
+        SCOPED_TRACE(subMode == SubMode::Cut ? "cut" : "trim");
         SphereView t;
         ASSERT_TRUE(t.s.exposed);
         const double r = 100;
@@ -504,7 +506,7 @@ TEST(PartEditGui, AnEditOfOneBodyOfAPartLeavesItsOtherBodies)
         const CPoint left = t.WindowOf(Pnt3(-1.5 * r, 0, 0));
         const int px = t.WindowOf(Pnt3(-0.5 * r, 0, 0)).x - left.x;
         t.tool->SetSubMode(subMode);
-        if (subMode == 12)
+        if (subMode == SubMode::Cut)
             t.Stroke(Across(left, px, left.y - px / 3, 20));
         else
             t.Stroke(Circle(left, px / 2, 40));
@@ -512,7 +514,7 @@ TEST(PartEditGui, AnEditOfOneBodyOfAPartLeavesItsOtherBodies)
         ASSERT_EQ(t.doc.UndoStepCount(), steps + 1);
         const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
         const referee::Verdict v = referee::Judge(mesh);
-        EXPECT_TRUE(subMode == 12 ? v.SoundClosed() : v.SoundOpen()) << v.Describe();
+        EXPECT_TRUE(subMode == SubMode::Cut ? v.SoundClosed() : v.SoundOpen()) << v.Describe();
         // The right body is whole: all its vertices, where they were.
         int right = 0;
         for (int i = 0; i < mesh.GetVNum(); ++i)

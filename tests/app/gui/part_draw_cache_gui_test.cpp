@@ -370,7 +370,7 @@ TEST(PartDrawCacheGui, AGrowingStrokeOverTheKeptSceneLooksAsAWholeFrame)
         return px;
     };
     const CPoint c = t.Centre();
-    t.tool->SetSubMode(0);
+    t.tool->SetSubMode(SubMode::Outline);
     t.tool->m_stroke3D.clear();
     t.tool->m_stroke3D.push_back(t.ModelAt(c.x - 120, c.y - 30));
     t.tool->m_stroke3D.push_back(t.ModelAt(c.x + 150, c.y + 10));
@@ -691,7 +691,7 @@ TEST(PartDrawCacheGui, FramesAfterMovedVerticesLookAsFromNewArrays)
         std::function<void()> apply;
     } edits[] = {
         {"flattened by the tool", true, [&] {
-             t.tool->SetSubMode(16);
+             t.tool->SetSubMode(SubMode::Flatten);
              t.Press(CPoint(c.x - 40, c.y - 20));
              for (int i = 1; i <= 12; ++i) {
                  t.Move(CPoint(c.x - 40 + 6 * i, c.y - 20 + i % 2));
@@ -699,7 +699,7 @@ TEST(PartDrawCacheGui, FramesAfterMovedVerticesLookAsFromNewArrays)
              }
              t.Release(CPoint(c.x + 32, c.y - 20));
              t.Flush();
-             t.tool->SetSubMode(0);
+             t.tool->SetSubMode(SubMode::Outline);
          }},
         {"some vertices moved, normals kept", true, [&] { moveSome(Pnt3(0, 0, 4)); }},
         // The arrays must keep the normals a move gave, or putting the old ones

@@ -54,7 +54,7 @@ TEST(PartEditGui, SelectionByClickShiftClickAndRubberBand)
     ASSERT_GT(r, 15);
     ASSERT_GT(w[0].x - 2 * r, 5);
     const CPoint empty(w[1].x, w[1].y - 3 * r);
-    t.tool->SetSubMode(-1);
+    t.tool->SetSubMode(SubMode::Select);
     auto picked = [&]() {
         std::vector<int> v;
         for (int i = 0; i < int(t.tool->m_pickedToys.size()); ++i)
@@ -98,7 +98,7 @@ TEST(PartEditGui, SelectionByClickShiftClickAndRubberBand)
         EXPECT_EQ(picked(), s.selected) << s.what;
         EXPECT_EQ(docSelection(), s.selected) << s.what;
         EXPECT_EQ(t.doc.CanAddToyToLib(), !s.selected.empty()) << s.what;
-        EXPECT_EQ(t.tool->GetSubMode(), -1) << s.what;
+        EXPECT_EQ(t.tool->GetSubMode(), SubMode::Select) << s.what;
         EXPECT_FALSE(t.tool->m_bPressed) << s.what;
     }
     EXPECT_EQ(t.doc.UndoStepCount(), steps);
@@ -115,7 +115,7 @@ TEST(PartEditGui, ARubberBandIsDrawnOverTheKeptSceneAndSelectsAtTheRelease)
     ASSERT_TRUE(t.s.exposed);
     CToyView& v = t.s.view;
     t.AddSphere(Pnt3(0, 0, 0), 70);
-    t.tool->SetSubMode(-1);
+    t.tool->SetSubMode(SubMode::Select);
     const CPoint c = t.Centre();
     const CPoint from(c.x - 150, c.y - 150), to(c.x + 150, c.y + 150);
     // The colour on screen at window point p.
@@ -153,13 +153,13 @@ TEST(PartEditGui, MirrorCopiesAndMerge)
     const CPoint o = t.WindowOf(Pnt3(0, 0, 0));
     const CPoint onPart = t.WindowOf(Pnt3(150, 40, 0));
     RecordParts(t);
-    t.tool->SetSubMode(-1);
+    t.tool->SetSubMode(SubMode::Select);
     t.Stroke({onPart});
     ASSERT_EQ(t.tool->m_pickedToys.size(), 1u);
 
     // A vertical line through the origin: the plane x = 0.
     const int steps = t.doc.UndoStepCount();
-    t.tool->SetSubMode(34);
+    t.tool->SetSubMode(SubMode::MirrorPart);
     t.Drag({CPoint(o.x, o.y - 100), CPoint(o.x, o.y - 50), CPoint(o.x, o.y + 100)});
     EXPECT_TRUE(t.tool->m_bCopyPreview);
     ASSERT_EQ(t.tool->m_copyMeshes.size(), 1u);
@@ -174,7 +174,7 @@ TEST(PartEditGui, MirrorCopiesAndMerge)
     EXPECT_EQ(busy, aroundTheCopy);
     ASSERT_EQ(t.doc.m_model.size(), 2);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
-    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Select);
     EXPECT_FALSE(t.tool->m_bCopyPreview);
     const gomb::XSubToy& copy = t.doc.m_model.subToys[1];
     EXPECT_EQ(copy.name, "Toy1"); // the next id after the first part's
@@ -203,13 +203,13 @@ TEST(PartEditGui, MirrorCopiesAndMerge)
     t.FillWithParts(50);
     t.tool->m_pickedToys.clear();
     t.tool->m_pickedToys.push_back(0);
-    t.tool->SetSubMode(34);
+    t.tool->SetSubMode(SubMode::MirrorPart);
     t.Stroke({CPoint(o.x, o.y - 100), CPoint(o.x, o.y - 50), CPoint(o.x, o.y + 100)});
     EXPECT_EQ(t.doc.m_model.size(), 50);
     ASSERT_EQ(t.messages.size(), 1u);
     EXPECT_EQ(t.messages[0], "不能生成多于50个模型！");
     EXPECT_TRUE(t.tool->m_bCopyPreview);
-    EXPECT_EQ(t.tool->GetSubMode(), 34);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::MirrorPart);
 }
 
 TEST(PartEditGui, ARightClickAbandonsTheGestureItsPreviewAndItsBand)
@@ -234,14 +234,14 @@ TEST(PartEditGui, ARightClickAbandonsTheGestureItsPreviewAndItsBand)
     // The mirror line through the origin shows the copy; the right click takes
     // it from the tool and from the screen, and the release adds nothing.
     t.tool->m_pickedToys.push_back(0);
-    t.tool->SetSubMode(34);
+    t.tool->SetSubMode(SubMode::MirrorPart);
     t.Drag({CPoint(o.x, o.y - 100), CPoint(o.x, o.y - 50), CPoint(o.x, o.y + 100)});
     ASSERT_TRUE(t.tool->m_bCopyPreview);
     t.Flush();
     EXPECT_GT(t.DrawnAround(mirrored), 0);
     rightClick(CPoint(o.x, o.y + 100));
     t.Flush();
-    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Select);
     EXPECT_FALSE(t.tool->m_bCopyPreview);
     EXPECT_EQ(t.tool->m_copyMeshes.size(), 0u);
     EXPECT_EQ(t.DrawnAround(mirrored), 0);
@@ -253,10 +253,10 @@ TEST(PartEditGui, ARightClickAbandonsTheGestureItsPreviewAndItsBand)
     // pointer ran round the part.
     t.tool->m_pickedToys.clear();
     t.doc.m_model.selIdx.clear();
-    t.tool->SetSubMode(0);
+    t.tool->SetSubMode(SubMode::Outline);
     t.Drag({CPoint(part.x + 80, o.y - 80), CPoint(part.x + 40, o.y - 80), CPoint(part.x, o.y - 80)});
     rightClick(CPoint(part.x, o.y - 80));
-    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Select);
     t.Move(CPoint(part.x - 80, o.y - 80));
     t.Release(CPoint(part.x - 80, o.y - 80));
     EXPECT_EQ(t.tool->m_pickedToys.size(), 0u);
@@ -264,7 +264,7 @@ TEST(PartEditGui, ARightClickAbandonsTheGestureItsPreviewAndItsBand)
     EXPECT_EQ(t.doc.m_model.size(), 1);
 
     // The outline of a shape paint goes with the right click too.
-    t.tool->SetSubMode(26);
+    t.tool->SetSubMode(SubMode::EllipsePaint);
     t.tool->m_previewCurve.clear();
     for (int i = 0; i <= 32; ++i) {
         const double a = 2 * M_PI * i / 32;
@@ -272,12 +272,12 @@ TEST(PartEditGui, ARightClickAbandonsTheGestureItsPreviewAndItsBand)
     }
     t.tool->m_bCurvePreview = true;
     rightClick(part);
-    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Select);
     EXPECT_FALSE(t.tool->m_bCurvePreview);
 
     // Copies kept by a refused mirror go when the tool is reset, as a command
     // or a new document resets it.
-    t.tool->SetSubMode(34);
+    t.tool->SetSubMode(SubMode::MirrorPart);
     t.tool->m_pickedToys.clear();
     t.tool->m_pickedToys.push_back(0);
     t.Drag({CPoint(o.x, o.y - 100), CPoint(o.x, o.y - 50), CPoint(o.x, o.y + 100)});
@@ -312,7 +312,7 @@ TEST(PartEditGui, MergeJoinsTwoOverlappingSpheresIntoOne)
     RecordParts(t);
     // A pencil line over both spheres: one line on each. The union keeps both
     // on its surface, and the undo gives each sphere its own back.
-    t.tool->SetSubMode(31);
+    t.tool->SetSubMode(SubMode::FreeLine);
     std::vector<CPoint> pencilStroke;
     for (int x = a.x; x <= b.x; x += 6)
         pencilStroke.push_back(CPoint(x, a.y - 25));
@@ -324,14 +324,14 @@ TEST(PartEditGui, MergeJoinsTwoOverlappingSpheresIntoOne)
     const int drawnPoints = PencilPointCount(t.doc.m_model.subToys[1].mesh3D)
         + PencilPointCount(t.doc.m_model.subToys[2].mesh3D);
     const int steps = t.doc.UndoStepCount();
-    t.tool->SetSubMode(18);
+    t.tool->SetSubMode(SubMode::Merge);
     // From the third part to the second: the merged part keeps the third's name
     // and moves one index down.
     t.Stroke({b, CPoint((a.x + b.x) / 2, b.y + 5), a});
     ASSERT_TRUE(t.messages.empty()) << t.messages[0];
     ASSERT_EQ(t.doc.m_model.size(), 2);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
-    EXPECT_EQ(t.tool->GetSubMode(), -1);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Select);
     EXPECT_EQ(t.doc.m_model.subToys[1].name, "Part2");
     EXPECT_EQ(t.doc.m_model.subToys[0].name, "Part0");
     EXPECT_EQ(RimCount(t.doc.m_model.subToys[1].mesh3D), 0);
@@ -356,7 +356,7 @@ TEST(PartEditGui, MergeJoinsTwoOverlappingSpheresIntoOne)
 
     // Two parts apart: the kernel's message, nothing deleted, no step.
     const int stepsBefore = t.doc.UndoStepCount();
-    t.tool->SetSubMode(18);
+    t.tool->SetSubMode(SubMode::Merge);
     const CPoint far = t.WindowOf(Pnt3(200, 0, 0));
     t.Stroke({b, CPoint((far.x + b.x) / 2, b.y), far});
     EXPECT_EQ(t.doc.m_model.size(), 3);
@@ -383,7 +383,7 @@ TEST(PartEditGui, LocalSmoothingMovesOnlyTheRegionAndRefinementAddsVertices)
     const int steps = t.doc.UndoStepCount();
 
     // Beside the part: nothing happens and no part stays chosen.
-    t.tool->SetSubMode(14);
+    t.tool->SetSubMode(SubMode::LocalSmooth);
     t.Stroke(Circle(CPoint(t.c.x + 2 * t.radius, t.c.y), t.radius / 3, 30));
     EXPECT_EQ(t.doc.UndoStepCount(), steps);
     EXPECT_TRUE(Same(Positions(t.doc.m_model.subToys[0].mesh3D), before));
@@ -415,7 +415,7 @@ TEST(PartEditGui, LocalSmoothingMovesOnlyTheRegionAndRefinementAddsVertices)
 
     // Refinement splits the faces of the region: more vertices, one undo step
     // that gives the old mesh back.
-    t.tool->SetSubMode(15);
+    t.tool->SetSubMode(SubMode::LocalRefine);
     t.Stroke(Circle(t.c, t.radius / 2, 40));
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     const gomb::TMesh& refined = t.doc.m_model.subToys[0].mesh3D;
@@ -479,20 +479,22 @@ TEST(PartEditGui, AChainOfEditsUndoneAndRedoneGivesBackEachPartExactly)
     const int pencilPoints = PencilPointCount(part);
     ASSERT_GT(pencilPoints, 20);
     struct Edit {
-        int subMode;
+        SubMode subMode;
         std::vector<std::vector<CPoint>> strokes;
     };
     const std::vector<Edit> edits = {
-        {12, {Across(c, r, c.y - r / 2, -20)}},
-        {13, {Circle(CPoint(c.x - r / 3, c.y + r / 4), r / 5, 30)}},
-        {14, {Circle(CPoint(c.x + r / 3, c.y + r / 4), r / 4, 30)}},
-        {15, {Circle(CPoint(c.x + r / 3, c.y + r / 4), r / 4, 30)}},
-        {29, {Circle(CPoint(c.x + r / 3, c.y + r / 3), r / 6, 36), {}}},
-        {12, {Across(c, r, c.y + 2 * r / 3, 20)}},
-        {16, {{CPoint(c.x - r / 2, c.y), CPoint(c.x - r / 3, c.y + 4), CPoint(c.x - r / 6, c.y + 8), CPoint(c.x, c.y + 8)}}},
-        {14, {Circle(CPoint(c.x - r / 3, c.y - r / 4), r / 6, 30)}},
-        {13, {Circle(CPoint(c.x + r / 4, c.y - r / 8), r / 6, 30)}},
-        {15, {Circle(CPoint(c.x - r / 3, c.y - r / 4), r / 6, 30)}},
+        {SubMode::Cut, {Across(c, r, c.y - r / 2, -20)}},
+        {SubMode::Trim, {Circle(CPoint(c.x - r / 3, c.y + r / 4), r / 5, 30)}},
+        {SubMode::LocalSmooth, {Circle(CPoint(c.x + r / 3, c.y + r / 4), r / 4, 30)}},
+        {SubMode::LocalRefine, {Circle(CPoint(c.x + r / 3, c.y + r / 4), r / 4, 30)}},
+        {SubMode::LoopStretch, {Circle(CPoint(c.x + r / 3, c.y + r / 3), r / 6, 36), {}}},
+        {SubMode::Cut, {Across(c, r, c.y + 2 * r / 3, 20)}},
+        {SubMode::Flatten,
+            {{CPoint(c.x - r / 2, c.y), CPoint(c.x - r / 3, c.y + 4), CPoint(c.x - r / 6, c.y + 8),
+                CPoint(c.x, c.y + 8)}}},
+        {SubMode::LocalSmooth, {Circle(CPoint(c.x - r / 3, c.y - r / 4), r / 6, 30)}},
+        {SubMode::Trim, {Circle(CPoint(c.x + r / 4, c.y - r / 8), r / 6, 30)}},
+        {SubMode::LocalRefine, {Circle(CPoint(c.x - r / 3, c.y - r / 4), r / 6, 30)}},
     };
     std::vector<Shape> states{shape()};
     for (const Edit& e : edits) {
@@ -547,21 +549,21 @@ TEST(PartEditGui, EditsAlongStrokesAndMergesShowRisingProgressEndingAtZero)
     enum Stroke { kAcross, kCircle, kToSecond, kSmallCircle, kArch, kLoopThenArch };
     const struct {
         const char* what;
-        int subMode;
+        SubMode subMode;
         Stroke stroke;
         int newSteps;
         bool painted = false;
     } cases[] = {
-        {"cut", 12, kAcross, 1},
-        {"trim", 13, kCircle, 1},
-        {"split", 19, kAcross, 1},
-        {"local smoothing", 14, kCircle, 1},
-        {"local refinement", 15, kCircle, 1},
-        {"local refinement of a painted part", 15, kCircle, 1, true},
-        {"merge", 18, kToSecond, 1},
-        {"stretch's base loop", 29, kSmallCircle, 0},
-        {"stretch along its loop", 29, kLoopThenArch, 1},
-        {"stretch around a line", 30, kArch, 1},
+        {"cut", SubMode::Cut, kAcross, 1},
+        {"trim", SubMode::Trim, kCircle, 1},
+        {"split", SubMode::Split, kAcross, 1},
+        {"local smoothing", SubMode::LocalSmooth, kCircle, 1},
+        {"local refinement", SubMode::LocalRefine, kCircle, 1},
+        {"local refinement of a painted part", SubMode::LocalRefine, kCircle, 1, true},
+        {"merge", SubMode::Merge, kToSecond, 1},
+        {"stretch's base loop", SubMode::LoopStretch, kSmallCircle, 0},
+        {"stretch along its loop", SubMode::LoopStretch, kLoopThenArch, 1},
+        {"stretch around a line", SubMode::LineStretch, kArch, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -214,7 +214,7 @@ TEST(PictureDropGui, DroppedFilesAreTakenOrRefusedWithTheirReason)
     EXPECT_TRUE(prompter.Texts().empty());
     EXPECT_TRUE(view.m_showPicture);
     EXPECT_GE(doc.m_bgTexture, 0);
-    EXPECT_EQ(w.Tool()->GetSubMode(), -1);
+    EXPECT_EQ(w.Tool()->GetSubMode(), SubMode::Select);
     EXPECT_FALSE(view.m_mapActive);
     const CPoint c = w.Centre();
     EXPECT_TRUE(Near(w.PixelAt(CPoint(c.x - 10, c.y - 10)), kQuarters[0], 3));
@@ -330,7 +330,7 @@ TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
     doc.m_undoRecords.push_back(made);
     doc.AddUndoRedoData();
     ASSERT_TRUE(w.Execute(cmd::kPictureMap));
-    ASSERT_EQ(w.Tool()->GetSubMode(), 32);
+    ASSERT_EQ(w.Tool()->GetSubMode(), SubMode::PictureMap);
 
     // No mapping without a closed outline; then a loop over the background
     // picture maps its region, as one undo step.
@@ -351,7 +351,7 @@ TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
     steps = doc.UndoStepCount();
     ASSERT_TRUE(w.DropAt(picture, c));
     ASSERT_TRUE(view.m_mapActive);
-    EXPECT_EQ(w.Tool()->GetSubMode(), 32);
+    EXPECT_EQ(w.Tool()->GetSubMode(), SubMode::PictureMap);
     ASSERT_GE(doc.m_mapTexture, 0);
     EXPECT_NE(doc.m_mapTexture, doc.m_bgTexture);
     const gomb::PixelImage& afterDrop = doc.m_scene.GetTexture(unsigned(doc.m_bgTexture))->GetImage();
@@ -456,10 +456,10 @@ TEST(PictureDropGui, ARightClickTakesAnUnpastedPictureFromTheScreen)
     const std::string picture = dir.file("quarters.png");
     gomb::PixelImage quarters = QuarterPicture(192, 128);
     ASSERT_TRUE(imagetest::WriteFileWith<gomb::PNGImage>(picture, quarters, true));
-    ASSERT_EQ(w.Tool()->GetSubMode(), 0);
+    ASSERT_EQ(w.Tool()->GetSubMode(), SubMode::Outline);
     ASSERT_TRUE(w.DropAt(picture, c));
     ASSERT_TRUE(view.m_mapActive);
-    ASSERT_EQ(w.Tool()->GetSubMode(), 32);
+    ASSERT_EQ(w.Tool()->GetSubMode(), SubMode::PictureMap);
     EXPECT_EQ(menuchoice::TipsPageOf(view), 10001 + 32) << "the tips window names picture mapping";
     const CPoint topLeft = w.WindowOf(view.m_mapping.outline[1], false);
     const CPoint bottomRight = w.WindowOf(view.m_mapping.outline[3], false);
@@ -478,7 +478,7 @@ TEST(PictureDropGui, ARightClickTakesAnUnpastedPictureFromTheScreen)
     const CPoint beside(c.x, bottomRight.y + 60);
     QTest::mouseEvent(QTest::MouseMove, w.glWindow, Qt::NoButton, Qt::NoModifier, w.At(beside));
     QTest::mouseClick(w.glWindow, Qt::RightButton, Qt::NoModifier, w.At(beside));
-    EXPECT_EQ(w.Tool()->GetSubMode(), -1);
+    EXPECT_EQ(w.Tool()->GetSubMode(), SubMode::Select);
     EXPECT_FALSE(view.m_mapActive);
     EXPECT_FALSE(Near(shown(inTopLeft), kQuarters[0], 3)) << "the picture is gone from the screen";
     EXPECT_EQ(doc.UndoStepCount(), steps);
@@ -501,10 +501,10 @@ TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
     // Without a background picture the mode is not offered, and an outline drawn
     // in it maps nothing.
     EXPECT_FALSE(platform::Commands().Query(cmd::kPictureMap).enabled);
-    w.Tool()->SetSubMode(32);
+    w.Tool()->SetSubMode(SubMode::PictureMap);
     w.Stroke(ClosedCircle(c, 50, 16));
     EXPECT_FALSE(view.m_mapActive);
-    EXPECT_EQ(w.Tool()->GetSubMode(), 32);
+    EXPECT_EQ(w.Tool()->GetSubMode(), SubMode::PictureMap);
 
     const std::string background = dir.file("grey.bmp");
     gomb::PixelImage grey(80, 60);
@@ -519,8 +519,8 @@ TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         w.Stroke(ClosedCircle(c, 50, 16));
         EXPECT_FALSE(view.m_mapActive);
-        EXPECT_EQ(w.Tool()->GetSubMode(), 11);
-        EXPECT_EQ(w.Tool()->m_nSketchSubMode, 32);
+        EXPECT_EQ(w.Tool()->GetSubMode(), SubMode::SketchEdit);
+        EXPECT_EQ(w.Tool()->m_nSketchSubMode, SubMode::PictureMap);
         EXPECT_TRUE(w.Tool()->m_sketch.m_bHasSketch);
         QWidget* dlg = w.Tool()->OptionDialog();
         ASSERT_NE(dlg, nullptr);
@@ -529,7 +529,7 @@ TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
         const int steps = doc.UndoStepCount();
         QMetaObject::invokeMethod(dlg, ok ? "accept" : "reject");
         EXPECT_FALSE(dlg->isVisible());
-        EXPECT_EQ(w.Tool()->GetSubMode(), 32);
+        EXPECT_EQ(w.Tool()->GetSubMode(), SubMode::PictureMap);
         EXPECT_FALSE(w.Tool()->m_sketch.m_bHasSketch);
         EXPECT_EQ(view.m_mapActive, ok);
         EXPECT_EQ(doc.UndoStepCount(), steps + (ok ? 1 : 0));

@@ -7,6 +7,7 @@
 // after a selection work. The walk runs again with its keys sent as a script
 // that names the view's window sends them.
 #include <gtest/gtest.h>
+#include <optional>
 
 #include <QCursor>
 #include <QGuiApplication>
@@ -51,10 +52,10 @@ struct WalkWindow : ProgramWindowFixture {
     ~WalkWindow() { platform::SetPrompter(previous); }
 
     FFreeHandDrawToy* Tool() { return FFreeHandDrawToy::Of(View().GetTool()); }
-    int SubMode()
+    std::optional<SubMode> ToolSubMode()
     {
         FFreeHandDrawToy* t = Tool();
-        return t ? t->m_nSubMode : -99;
+        return t ? std::optional<SubMode>(t->m_nSubMode) : std::nullopt;
     }
     std::vector<int> Selection()
     {
@@ -274,7 +275,7 @@ void Walk(bool keysToView)
     h.x.Press(1);
     h.x.Release(1);
     h.x.Send();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.SubMode() == -1; }, testsupport::kEventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.ToolSubMode() == SubMode::Select; }, testsupport::kEventWaitMs));
     h.Away();
     ASSERT_TRUE(h.Click(A));
     EXPECT_EQ(p.Selection(), std::vector<int>({0}));
@@ -318,7 +319,8 @@ void Walk(bool keysToView)
     h.x.Press(1);
     h.x.Release(1);
     h.x.Send();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.SubMode() == -1 && select->underMouse(); }, testsupport::kEventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return p.ToolSubMode() == SubMode::Select && select->underMouse(); }, testsupport::kEventWaitMs));
     h.Away();
     ASSERT_TRUE(h.Click(C));
     EXPECT_EQ(p.Selection(), std::vector<int>({2}));
@@ -327,18 +329,18 @@ void Walk(bool keysToView)
     ASSERT_TRUE(h.Tap(XK_m));
     // Ctrl comes up once the mode is there, all the program asked of the window
     // system done, as after a script's next command.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.SubMode() == 34; }, testsupport::kEventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.ToolSubMode() == SubMode::MirrorPart; }, testsupport::kEventWaitMs));
     QGuiApplication::sync();
     ASSERT_TRUE(h.KeyUp(XK_Control_L));
     h.Grab();
     ASSERT_TRUE(h.Stroke(Line(mirrorFrom, mirrorTo)));
     EXPECT_EQ(p.doc->m_model.size(), 4);
-    EXPECT_EQ(p.SubMode(), -1);
+    EXPECT_EQ(p.ToolSubMode(), SubMode::Select);
     h.Away();
 
     // M and a stroke from A to B: the two become one.
     ASSERT_TRUE(h.Tap(XK_m));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.SubMode() == 18; }, testsupport::kEventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.ToolSubMode() == SubMode::Merge; }, testsupport::kEventWaitMs));
     h.Grab();
     ASSERT_TRUE(h.Stroke(Line(A, B)));
     EXPECT_EQ(p.doc->m_model.size(), 3);
@@ -348,7 +350,7 @@ void Walk(bool keysToView)
     // D, a colour from the colour bar and a brush stroke across the merged part:
     // it paints all the way, in the part and on the screen.
     ASSERT_TRUE(h.Tap(XK_d));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.SubMode() == 22; }, testsupport::kEventWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p.ToolSubMode() == SubMode::Brush; }, testsupport::kEventWaitMs));
     auto* bar = dynamic_cast<CColorToolbar*>(p.frame->m_pColorBar);
     ASSERT_NE(bar, nullptr);
     QToolButton* swatch = bar->SwatchButton(kSwatch);

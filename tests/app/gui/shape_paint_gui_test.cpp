@@ -145,7 +145,7 @@ TEST(ShapePaintGui, TheEllipseCommandPaintsItsOwnEllipseInsideTheDraggedBox)
     const int steps = t.doc.UndoIndex();
 
     t.Command(modecmd::kEllipsePaint);
-    ASSERT_EQ(t.tool->GetSubMode(), 26);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::EllipsePaint);
     const CPoint a = t.Off(-0.55, -0.45), b = t.Off(0.15, 0.05);
     t.Drag({a, t.Off(-0.2, -0.2), b});
     EXPECT_TRUE(t.tool->m_bCurvePreview);
@@ -158,7 +158,7 @@ TEST(ShapePaintGui, TheEllipseCommandPaintsItsOwnEllipseInsideTheDraggedBox)
     ASSERT_EQ(t.InkedWindowPoints().size(), 0u);
 
     t.Command(modecmd::kHeart);
-    ASSERT_EQ(t.tool->GetSubMode(), 10);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::HeartOutline);
     t.Command(modecmd::kEllipsePaint);
     const CPoint c = t.Off(-0.1, 0.05), d = t.Off(0.6, 0.5);
     t.DragBox(c, d);
@@ -180,7 +180,7 @@ TEST(ShapePaintGui, AHeartOverTheRimOfATrimmedOpeningPaintsNothingOutsideItsBox)
     const int faces = t.Mesh().GetFNum();
     // Trim the left side away: a stroke from beside the part across its left
     // third, turning back to the left.
-    t.tool->SetSubMode(13);
+    t.tool->SetSubMode(SubMode::Trim);
     t.Stroke({t.Off(-1.3, -0.8), t.Off(-0.6, -0.3), t.Off(-0.5, 0), t.Off(-0.6, 0.3), t.Off(-1.3, 0.8)});
     ASSERT_NE(t.Mesh().GetFNum(), faces);
     t.s.view.Render();
@@ -201,7 +201,7 @@ TEST(ShapePaintGui, AHeartOverTheRimOfATrimmedOpeningPaintsNothingOutsideItsBox)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         t.Command(modecmd::kHeartPaint);
-        ASSERT_EQ(t.tool->GetSubMode(), 27);
+        ASSERT_EQ(t.tool->GetSubMode(), SubMode::HeartPaint);
         const CPoint a = t.Off(k.x, k.y), b = t.Off(k.x + 0.5, k.y + 0.45);
         const int steps = t.doc.UndoIndex();
         t.DragBox(a, b);

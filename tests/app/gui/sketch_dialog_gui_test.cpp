@@ -57,8 +57,8 @@ TEST(SketchDialogGui, OpensAtTheViewsTopRightWithTheToolsRatio)
     t.tool->m_dThickRatio = 0.8f;
     t.DrawCircle();
     EXPECT_EQ(t.doc.m_model.size(), 0);
-    ASSERT_EQ(t.tool->GetSubMode(), 11);
-    EXPECT_EQ(t.tool->m_nSketchSubMode, 0);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
+    EXPECT_EQ(t.tool->m_nSketchSubMode, SubMode::Outline);
     CSketchDrawDlg* dlg = t.Dialog();
     ASSERT_NE(dlg, nullptr);
     EXPECT_TRUE(dlg->isVisible());
@@ -100,7 +100,7 @@ TEST(SketchDialogGui, OKBuildsWithTheTypedRatioAndKeepsTheSliderInStep)
     EXPECT_TRUE(t.messages.empty());
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
-    EXPECT_EQ(t.tool->GetSubMode(), 0);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Outline);
     EXPECT_EQ(t.tool->m_stroke2D.size(), 0u);
     EXPECT_FALSE(t.s.view.m_symmetricSketch);
 
@@ -158,7 +158,7 @@ TEST(SketchDialogGui, OKWithFiftyPartsShowsTheLimitAndAddsNothing)
     ASSERT_TRUE(t.s.exposed);
     t.FillWithParts(49);
     t.DrawCircle();
-    ASSERT_EQ(t.tool->GetSubMode(), 11);
+    ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
     CSketchDrawDlg* dlg = t.Dialog();
     ASSERT_NE(dlg, nullptr);
     t.FillWithParts(50);
@@ -172,7 +172,7 @@ TEST(SketchDialogGui, OKWithFiftyPartsShowsTheLimitAndAddsNothing)
     // The sketch is dropped all the same.
     EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(t.tool->GetSubMode(), 0);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Outline);
 }
 
 // The refusal is a message box, whose event loop repaints the open dialogs while
@@ -198,7 +198,7 @@ TEST(SketchDialogGui, OKGoesOnAfterARefusalWhoseMessageRepaintsTheDialogs)
     ASSERT_EQ(t.messages.size(), 1u);
     EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(t.tool->GetSubMode(), 0);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Outline);
 }
 
 TEST(SketchDialogGui, CancelDropsTheSketchAndReturnsToDrawing)
@@ -215,7 +215,7 @@ TEST(SketchDialogGui, CancelDropsTheSketchAndReturnsToDrawing)
     EXPECT_EQ(t.doc.m_model.size(), 0);
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
-    EXPECT_EQ(t.tool->GetSubMode(), 0);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::Outline);
     EXPECT_FLOAT_EQ(t.tool->m_dThickRatio, 1.0f);
     EXPECT_TRUE(t.s.view.m_symmetricSketch);
 

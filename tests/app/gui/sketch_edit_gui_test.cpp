@@ -22,17 +22,18 @@ namespace {
 // The free-hand view editing a sketch whose control points lie under the given
 // window points (at the depth of the model origin).
 struct SketchEditView : FreeHandView {
-    void UseSketch(const std::vector<CPoint>& pts, bool symmetric, int drawnIn)
+    void UseSketch(const std::vector<CPoint>& pts, bool symmetric, SubMode drawnIn)
     {
         gomb::CSpline spline;
         spline.ChangeMode(CSketchCurve::kClosedMode);
         for (const CPoint& p : pts)
             spline.AddCtrlPoint(ModelAt(p.x, p.y));
         tool->m_sketch.Reset();
-        tool->m_sketch.SetSketch(spline, drawnIn == 1 ? CSketchCurve::kRevolve : CSketchCurve::kOutline, symmetric);
+        tool->m_sketch.SetSketch(
+            spline, drawnIn == SubMode::Revolve ? CSketchCurve::kRevolve : CSketchCurve::kOutline, symmetric);
         tool->m_sketch.RebuildPolyLines();
         tool->m_nSketchSubMode = drawnIn;
-        tool->SetSubMode(11);
+        tool->SetSubMode(SubMode::SketchEdit);
     }
     const gomb::CSpline& Spline() const { return tool->m_sketch.m_spline; }
     int Count() const { return tool->m_sketch.m_spline.size(); }
@@ -89,7 +90,7 @@ TEST(SketchEditGui, InsertDragDeleteAndRubberBandOnAPlainSketch)
     SketchEditView t;
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
-    t.UseSketch(Ring(c, 120, 6), false, 0);
+    t.UseSketch(Ring(c, 120, 6), false, SubMode::Outline);
     int steps = t.doc.UndoStepCount();
 
     // A click on segment 2 inserts a point after point 2 and holds it.
@@ -126,7 +127,7 @@ TEST(SketchEditGui, InsertDragDeleteAndRubberBandOnAPlainSketch)
     ASSERT_EQ(t.Count(), 6);
     EXPECT_EQ((t.Spline().p(4) - p5).Magnitude(), 0);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
-    EXPECT_EQ(t.tool->GetSubMode(), 11);
+    EXPECT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
     t.RightClick(CPoint(c.x + 5, c.y + 5));
     EXPECT_EQ(t.Count(), 6);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
@@ -155,7 +156,7 @@ TEST(SketchEditGui, SymmetricSketchEditsComeInMirrorPairs)
     SketchEditView t;
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
-    t.UseSketch(Ring(c, 120, 8), true, 1);
+    t.UseSketch(Ring(c, 120, 8), true, SubMode::Revolve);
     ASSERT_TRUE(t.IsMirrored());
     int steps = t.doc.UndoStepCount();
 
@@ -191,14 +192,14 @@ TEST(SketchEditGui, SymmetricSketchEditsComeInMirrorPairs)
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
 
     // A symmetric sketch of four points keeps them.
-    t.UseSketch(Ring(c, 120, 4), true, 1);
+    t.UseSketch(Ring(c, 120, 4), true, SubMode::Revolve);
     steps = t.doc.UndoStepCount();
     t.RightClick(t.PointAt(1));
     EXPECT_EQ(t.Count(), 4);
     EXPECT_EQ(t.doc.UndoStepCount(), steps);
 
     // A dragged point keeps its mirror with it.
-    t.UseSketch(Ring(c, 120, 8), true, 1);
+    t.UseSketch(Ring(c, 120, 8), true, SubMode::Revolve);
     const CPoint p2 = t.PointAt(2);
     t.Stroke({p2, CPoint(p2.x + 10, p2.y + 4), CPoint(p2.x + 20, p2.y + 8)});
     EXPECT_TRUE(t.IsMirrored());
@@ -210,7 +211,7 @@ TEST(SketchEditGui, AltDragsMoveTurnAndScaleTheWholeSketch)
     SketchEditView t;
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
-    t.UseSketch(Ring(CPoint(c.x - 40, c.y + 20), 80, 8), false, 0);
+    t.UseSketch(Ring(CPoint(c.x - 40, c.y + 20), 80, 8), false, SubMode::Outline);
     const int steps = t.doc.UndoStepCount();
     auto centroid = [&t]() {
         Pnt3 m(0, 0, 0);
@@ -223,17 +224,17 @@ TEST(SketchEditGui, AltDragsMoveTurnAndScaleTheWholeSketch)
         const char* what;
         Qt::MouseButtons buttons;
         CPoint step;
-        int drawnIn;
+        SubMode drawnIn;
         const char* expect; // "scale", "turn", "move" or "none"
         double factor;
     };
     const Case cases[] = {
-        {"both buttons, 10 right", Qt::LeftButton | Qt::RightButton, CPoint(10, 0), 0, "scale", 1.1},
-        {"middle button, 10 up", Qt::MiddleButton, CPoint(0, -10), 0, "scale", 0.9},
-        {"middle button, 150 left is clamped", Qt::MiddleButton, CPoint(-150, 0), 0, "scale", 0.5},
-        {"right button", Qt::RightButton, CPoint(30, -20), 0, "move", 0},
-        {"left button", Qt::LeftButton, CPoint(0, 40), 0, "turn", 0},
-        {"left button on a revolve sketch", Qt::LeftButton, CPoint(0, 40), 1, "none", 0},
+        {"both buttons, 10 right", Qt::LeftButton | Qt::RightButton, CPoint(10, 0), SubMode::Outline, "scale", 1.1},
+        {"middle button, 10 up", Qt::MiddleButton, CPoint(0, -10), SubMode::Outline, "scale", 0.9},
+        {"middle button, 150 left is clamped", Qt::MiddleButton, CPoint(-150, 0), SubMode::Outline, "scale", 0.5},
+        {"right button", Qt::RightButton, CPoint(30, -20), SubMode::Outline, "move", 0},
+        {"left button", Qt::LeftButton, CPoint(0, 40), SubMode::Outline, "turn", 0},
+        {"left button on a revolve sketch", Qt::LeftButton, CPoint(0, 40), SubMode::Revolve, "none", 0},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -297,7 +298,7 @@ TEST(SketchEditGui, AltWheelScalesTheSketchAsItsNotchesOneByOne)
     for (const auto& k : cases) {
         for (const bool sideways : {false, true}) {
             SCOPED_TRACE(std::to_string(k.delta) + (sideways ? " sideways" : ""));
-            t.UseSketch(Ring(c, 80, 8), false, 0);
+            t.UseSketch(Ring(c, 80, 8), false, SubMode::Outline);
             const gomb::cvector<Pnt3> before = t.Spline().GetCtrlPointArr();
             Pnt3 m(0, 0, 0);
             for (const Pnt3& p : before)
@@ -312,7 +313,7 @@ TEST(SketchEditGui, AltWheelScalesTheSketchAsItsNotchesOneByOne)
             ASSERT_EQ(after.size(), before.size());
             for (int i = 0; i < int(after.size()); ++i)
                 EXPECT_NEAR(((after[i] - m) - (before[i] - m) * k.factor).Magnitude(), 0, 1e-6 * 80) << i;
-            EXPECT_EQ(t.tool->GetSubMode(), 11);
+            EXPECT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
         }
     }
 }

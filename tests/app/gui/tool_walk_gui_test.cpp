@@ -132,13 +132,13 @@ TEST(ToolWalkGui, AfterAMirrorLineTheTipsShowSelection)
     ASSERT_TRUE(platform::Commands().Action(cmd::kMirrorPart)->isEnabled());
 
     QTest::keyClick(&p.main, Qt::Key_M, Qt::ControlModifier);
-    ASSERT_EQ(p.SubMode(), 34);
+    ASSERT_EQ(p.ToolSubMode(), SubMode::MirrorPart);
     EXPECT_EQ(p.TipsPage(), 10035);
 
     const CPoint top = p.At(0, 150), bottom = p.At(0, -150);
     p.mouse.Stroke(Line(top, bottom, 8));
     EXPECT_EQ(p.doc->m_model.size(), 3);
-    EXPECT_EQ(p.SubMode(), -1);
+    EXPECT_EQ(p.ToolSubMode(), SubMode::Select);
     EXPECT_EQ(p.TipsPage(), 10000);
 }
 
@@ -151,7 +151,7 @@ TEST(ToolWalkGui, UndoAndRedoTakeTheStretchPathWithTheStretch)
     Walk p({{meshfix::Icosphere(4, 100), 0}});
     ASSERT_TRUE(p.exposed);
     ASSERT_TRUE(p.Menu("绘制(&D)", "拉伸"));
-    ASSERT_EQ(p.SubMode(), 29);
+    ASSERT_EQ(p.ToolSubMode(), SubMode::LoopStretch);
     const CPoint c = p.At(0, 0);
     const int r = p.At(100, 0).x - c.x; // the ball's radius in pixels
     ASSERT_GT(r, 60);
@@ -201,16 +201,16 @@ TEST(ToolWalkGui, TheStatusLineNamesTheChosenToolBeforeTheMouseMoves)
         const char* menu;
         const char* item;
         ToolKind tool;
-        int subMode;
+        SubMode subMode;
     } steps[] = {
-        {"绘制(&D)", "模型切割", ToolKind::FreeHand, 12},
-        {"绘制(&D)", "局部变形", ToolKind::LocalShape, 0},
-        {"绘制(&D)", "局部变形", ToolKind::FreeHand, 0},
-        {"绘制(&D)", "模型切割", ToolKind::FreeHand, 12},
-        {"设置(&S)", "量尺", ToolKind::Ruler, 0},
-        {"绘制(&D)", "局部变形", ToolKind::LocalShape, 0},
-        {"设置(&S)", "量尺", ToolKind::Ruler, 0},
-        {"设置(&S)", "量尺", ToolKind::FreeHand, 0},
+        {"绘制(&D)", "模型切割", ToolKind::FreeHand, SubMode::Cut},
+        {"绘制(&D)", "局部变形", ToolKind::LocalShape, SubMode::Outline},
+        {"绘制(&D)", "局部变形", ToolKind::FreeHand, SubMode::Outline},
+        {"绘制(&D)", "模型切割", ToolKind::FreeHand, SubMode::Cut},
+        {"设置(&S)", "量尺", ToolKind::Ruler, SubMode::Outline},
+        {"绘制(&D)", "局部变形", ToolKind::LocalShape, SubMode::Outline},
+        {"设置(&S)", "量尺", ToolKind::Ruler, SubMode::Outline},
+        {"设置(&S)", "量尺", ToolKind::FreeHand, SubMode::Outline},
     };
     for (const auto& s : steps) {
         SCOPED_TRACE(s.item);
@@ -231,7 +231,7 @@ TEST(ToolWalkGui, ASketchDialogsButtonsBringBackTheDrawingHint)
     const char* const buttons[] = {"取消", "确定"};
     for (const char* button : buttons) {
         SCOPED_TRACE(button);
-        ASSERT_EQ(p.SubMode(), 0);
+        ASSERT_EQ(p.ToolSubMode(), SubMode::Outline);
         std::vector<CPoint> circle;
         const CPoint c = p.At(-100, 0);
         for (int i = 0; i <= 48; ++i) {
@@ -239,8 +239,8 @@ TEST(ToolWalkGui, ASketchDialogsButtonsBringBackTheDrawingHint)
             circle.push_back(CPoint(c.x + int(std::lround(80 * std::cos(a))), c.y + int(std::lround(80 * std::sin(a)))));
         }
         p.mouse.Stroke(circle);
-        ASSERT_EQ(p.SubMode(), 11);
-        EXPECT_EQ(p.statusBar->GetPaneText(0), views::ToolHintText(ToolKind::FreeHand, 11, -1));
+        ASSERT_EQ(p.ToolSubMode(), SubMode::SketchEdit);
+        EXPECT_EQ(p.statusBar->GetPaneText(0), views::ToolHintText(ToolKind::FreeHand, SubMode::SketchEdit, -1));
         auto* tool = static_cast<FFreeHandDrawToy*>(p.View().GetTool());
         ASSERT_NE(tool->OptionDialog(), nullptr);
         QPushButton* b = nullptr;
@@ -249,8 +249,8 @@ TEST(ToolWalkGui, ASketchDialogsButtonsBringBackTheDrawingHint)
                 b = candidate;
         ASSERT_NE(b, nullptr);
         QTest::mouseClick(b, Qt::LeftButton);
-        ASSERT_EQ(p.SubMode(), 0);
-        EXPECT_EQ(p.statusBar->GetPaneText(0), views::ToolHintText(ToolKind::FreeHand, 0, -1));
+        ASSERT_EQ(p.ToolSubMode(), SubMode::Outline);
+        EXPECT_EQ(p.statusBar->GetPaneText(0), views::ToolHintText(ToolKind::FreeHand, SubMode::Outline, -1));
     }
     EXPECT_EQ(p.doc->m_model.size(), 2);
 }
@@ -298,7 +298,7 @@ TEST(ToolWalkGui, TheJointTipsNameTheColourTheBandIsDrawnIn)
     Walk p({{LimbAlongX(), 0}});
     ASSERT_TRUE(p.exposed);
     ASSERT_TRUE(p.Menu("绘制(&D)", "关节变形"));
-    ASSERT_EQ(p.SubMode(), 20);
+    ASSERT_EQ(p.ToolSubMode(), SubMode::JointDeform);
     for (double x : {-40.0, 120.0}) {
         const CPoint at = p.At(x, 0);
         p.mouse.Press(at);

@@ -97,7 +97,7 @@ TEST(ToyViewCommandsGui, ModeCommandsTableWithZeroOneAndTwoParts)
             FFreeHandDrawToy* tool = t.Tool();
             ASSERT_NE(tool, nullptr);
             // Start from another sub-mode, with a picked part and the picture shown.
-            tool->m_nSubMode = row.subMode == 5 ? 6 : 5;
+            tool->m_nSubMode = row.subMode == SubMode::Cube ? SubMode::Cylinder : SubMode::Cube;
             tool->m_pickedToys.clear();
             tool->m_pickedToys.push_back(0);
             t.s.view.m_showPicture = true;
@@ -130,10 +130,10 @@ TEST(ToyViewCommandsGui, ChoosingACommandAgainRestartsItsSubMode)
     CommandView t;
     ASSERT_TRUE(t.s.exposed);
     ASSERT_TRUE(t.Execute(kSphere));
-    EXPECT_EQ(t.Tool()->m_nSubMode, 3);
+    EXPECT_EQ(t.Tool()->m_nSubMode, SubMode::Sphere);
     t.Tool()->m_bPressed = true;
     ASSERT_TRUE(t.Execute(kSphere));
-    EXPECT_EQ(t.Tool()->m_nSubMode, 3);
+    EXPECT_EQ(t.Tool()->m_nSubMode, SubMode::Sphere);
     EXPECT_FALSE(t.Tool()->m_bPressed);
     EXPECT_EQ(t.s.view.m_transformMode, -1);
     EXPECT_FALSE(t.s.view.m_lButtonHeld);
@@ -189,8 +189,8 @@ TEST(ToyViewCommandsGui, PaintCommandsPressTheirButtonAndSetTheBrushUnit)
     // Colour picking remembers the sub-mode to return to.
     ASSERT_TRUE(t.Execute(kBrush));
     ASSERT_TRUE(t.Execute(kPickColour));
-    EXPECT_EQ(t.Tool()->m_nSubMode, 25);
-    EXPECT_EQ(t.Tool()->m_nSketchSubMode, 22);
+    EXPECT_EQ(t.Tool()->m_nSubMode, SubMode::PickColour);
+    EXPECT_EQ(t.Tool()->m_nSketchSubMode, SubMode::Brush);
     EXPECT_EQ(t.frame.buttons, (std::vector<bool>{false, false, false, true}));
 
     // Without parts the paint commands are disabled and no button stays pressed.
@@ -220,7 +220,7 @@ TEST(ToyViewCommandsGui, MirrorPartWorksOnTheSelection)
     t.Tool()->m_bCopyPreview = true;
     ASSERT_TRUE(t.Execute(kMirrorPart));
     FFreeHandDrawToy* tool = t.Tool();
-    EXPECT_EQ(tool->m_nSubMode, 34);
+    EXPECT_EQ(tool->m_nSubMode, SubMode::MirrorPart);
     EXPECT_EQ(tool->m_nFirstPickedToy, 1);
     ASSERT_EQ(tool->m_pickedToys.size(), 2u);
     EXPECT_EQ(tool->m_pickedToys[0], 1);
@@ -241,8 +241,8 @@ TEST(ToyViewCommandsGui, TipsFollowTheToolAndTheSwitch)
     CommandView t;
     ASSERT_TRUE(t.s.exposed);
     // Sketch editing shows the page of the sub-mode the sketch was drawn in.
-    t.Tool()->m_nSubMode = 11;
-    t.Tool()->m_nSketchSubMode = 9;
+    t.Tool()->m_nSubMode = SubMode::SketchEdit;
+    t.Tool()->m_nSketchSubMode = SubMode::EllipseOutline;
     t.s.view.UpdateTipsPage();
     EXPECT_EQ(t.TipsPage(), 10010);
     t.s.view.m_transformMode = 5;
@@ -258,10 +258,10 @@ TEST(ToyViewCommandsGui, TipsFollowTheToolAndTheSwitch)
     EXPECT_TRUE(t.s.view.m_showTips);
     EXPECT_EQ(t.TipsPage(), 10010);
     // Undo and redo bring the page up to date.
-    t.Tool()->m_nSubMode = 22;
+    t.Tool()->m_nSubMode = SubMode::Brush;
     t.s.view.ReDo();
     EXPECT_EQ(t.TipsPage(), 10023);
-    t.Tool()->m_nSubMode = 14;
+    t.Tool()->m_nSubMode = SubMode::LocalSmooth;
     t.s.view.UnDo();
     EXPECT_EQ(t.TipsPage(), 10015);
     // Closing the window turns the tips off.

@@ -78,7 +78,7 @@ TEST(ToyViewGui, RightPressWithoutAltReachesTheTool)
     ToyViewWithTool t(toolmagic::kFreeHandDrawToy);
     ASSERT_TRUE(t.s.exposed);
     t.doc.AddCube(gomb::Pnt3(-100, -100, -100), 200);
-    t.tool->subMode = -1;
+    t.tool->subMode = SubMode::Select;
     t.tool->picked.push_back(0);
     t.doc.model.selIdx.push_back(0);
 
@@ -110,11 +110,11 @@ TEST(ToyViewGui, RightPressEndsATransformAndStillReachesTheTool)
     t.s.view.m_transformMode = 5;
     t.tool->curPicked = 0;
     t.tool->picked.push_back(0);
-    t.tool->subMode = 3;
+    t.tool->subMode = SubMode::Sphere;
     QTest::mouseEvent(QTest::MouseMove, t.w, Qt::NoButton, Qt::NoModifier, kP0);
     QTest::mousePress(t.w, Qt::RightButton, Qt::NoModifier, kP0);
     EXPECT_EQ(t.s.view.m_transformMode, -1);
-    EXPECT_EQ(t.tool->subMode, -1);
+    EXPECT_EQ(t.tool->subMode, SubMode::Select);
     EXPECT_EQ(t.tool->curPicked, -1);
     EXPECT_EQ(t.tool->picked.size(), 0u);
     EXPECT_TRUE(t.tool->Received("RDown"));
@@ -180,7 +180,7 @@ TEST(ToyViewGui, AToolReplacedByItsOwnHandlerLivesUntilTheHandlerReturns)
         t.s.view.InstallTool(next);
         // The old tool is still here: its handler goes on using its members.
         aliveDuring = RecordingTool::alive;
-        old->subMode = 7;
+        old->subMode = SubMode::Cone;
     };
     QTest::mouseEvent(QTest::MouseMove, t.w, Qt::NoButton, Qt::NoModifier, kP0);
     QTest::mousePress(t.w, Qt::LeftButton, Qt::NoModifier, kP0);
@@ -214,10 +214,10 @@ TEST(ToyViewGui, ChangeToFreeHandResetsOrReplacesTheTool)
 
     // The free-hand tool stays and restarts in sub-mode 0.
     auto* f = static_cast<RecordingTool*>(t.s.view.GetTool());
-    f->subMode = 22;
+    f->subMode = SubMode::Brush;
     t.s.view.ChangeToFreeHandDrawToy();
     EXPECT_EQ(t.s.view.GetTool(), f);
-    EXPECT_EQ(f->subMode, 0);
+    EXPECT_EQ(f->subMode, SubMode::Outline);
     EXPECT_EQ(f->resets, 1);
     ToolView::SetToolFactory(ToolView::ToolClass::FreeHand, nullptr);
 }
@@ -229,7 +229,7 @@ TEST(ToyViewGui, StatusLineAndCursors)
     t.doc.AddCube(gomb::Pnt3(0, 0, 0), 10);
     t.doc.model.subToys[0].name = "Toy7";
     t.doc.model.selIdx.push_back(0);
-    t.tool->subMode = 22;
+    t.tool->subMode = SubMode::Brush;
     t.s.view.m_viewIndex = 4;
     // Qt drops a move to where the pointer already is, which an earlier case may
     // have left at kP0: come from elsewhere.

@@ -117,8 +117,11 @@ public:
     }
 
     // FreeHandToolOps
-    int GetSubMode() const override { return subMode; }
-    void SetSubMode(int m) override { subMode = m; }
+    SubMode GetSubMode() const override { return subMode; }
+    void SetSubMode(SubMode m) override { subMode = m; }
+    bool SelectsParts() const override { return subMode == SubMode::Select; }
+    bool EditsSketch() const override { return subMode == SubMode::SketchEdit; }
+    bool MapsPicture() const override { return subMode == SubMode::PictureMap; }
     gomb::cvector<int>& PickedParts() override { return picked; }
     int& CurPickedPart() override { return curPicked; }
     void ClearStrokes() override { ++strokeClears; }
@@ -147,7 +150,7 @@ public:
     uint32_t magic;
     std::vector<std::string> calls;
     std::function<void()> onLButtonDown;
-    int subMode = 0;
+    SubMode subMode = SubMode::Outline;
     gomb::cvector<int> picked;
     int curPicked = -1;
     int strokeClears = 0, deformClears = 0, forcedDeformClears = 0, sketchTransforms = 0,

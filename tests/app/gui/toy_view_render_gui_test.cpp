@@ -116,7 +116,7 @@ TEST(ToyViewRenderGui, GridGreysStayOnMultiplesOfTheSpacingAfterAPan)
     v.m_showGrid = true;
     t.doc.ops.m_gridSize = 10; // centimetres: 100 model units
     t.doc.AddCube(Pnt3(-50, -50, -50), 100);
-    t.tool->subMode = -1;
+    t.tool->subMode = SubMode::Select;
 
     // Pan the model by an Alt right drag: the grid does not follow.
     QWindow* w = v.GetGLWindow();
@@ -158,7 +158,7 @@ TEST(ToyViewRenderGui, AGridFinerThanThePixelsReachesTheCornersOfTheView)
     v.m_showGrid = true;
     t.doc.ops.m_gridSize = 0.001;
     t.doc.AddCube(Pnt3(-5, -5, -5), 10);
-    t.tool->subMode = -1;
+    t.tool->subMode = SubMode::Select;
     v.m_renderMode = 0;
     v.RenderFrame(false);
     auto grey = [](const Rgb& p) { return p.r > 100 && std::abs(p.r - p.g) <= 2 && std::abs(p.r - p.b) <= 2; };
@@ -190,7 +190,7 @@ TEST(ToyViewRenderGui, CubeInWireModeHighlightedAndHidden)
     EXPECT_TRUE(AnyInRow(v, edge - 2, edge + 2, row,
         [](const Rgb& p) { return Near(p, 0x64, 0x64, 0xC8, 2); }));
     // Selected in the selection sub-mode: only the highlight.
-    t.tool->subMode = -1;
+    t.tool->subMode = SubMode::Select;
     v.RenderFrame(false);
     EXPECT_TRUE(AnyInRow(v, edge - 2, edge + 2, row,
         [](const Rgb& p) { return Near(p, 0x80, 0x80, 0xFF, 2); }));
@@ -222,7 +222,7 @@ TEST(ToyViewRenderGui, AHighlightedShadedPartShowsTheWireModesHighlightOverItsFa
     // Turned, so that the lines of the far side lie behind the near faces.
     v.m_node.Rotate(nullptr, Pnt3(1, 0, 0), 0.6);
     v.SetViewDir();
-    t.tool->SetSubMode(16);
+    t.tool->SetSubMode(SubMode::Flatten);
 
     auto frame = [&](int mode, bool selected) {
         v.m_renderMode = mode;
@@ -392,7 +392,7 @@ TEST(ToyViewRenderGui, StandardViewsAndTheFit)
     }
 
     // Nothing while a sketch is being edited.
-    t.tool->subMode = 11;
+    t.tool->subMode = SubMode::SketchEdit;
     v.SetStandardView(1);
     EXPECT_EQ(v.m_viewIndex, 0);
 }

@@ -16,8 +16,8 @@ namespace docfake {
 
 class FreeHandTool : public DocFreeHandTool {
 public:
-    int subMode = 0;
-    int drawnIn = 0;
+    SubMode subMode = SubMode::Outline;
+    SubMode drawnIn = SubMode::Outline;
     int resets = 0;
     int pickedClears = 0;
     gomb::CSpline sketch;
@@ -28,9 +28,10 @@ public:
     int dialogHides = 0;
 
     void Reset() override { ++resets; }
-    int GetSubMode() const override { return subMode; }
-    void SetSubMode(int mode) override { subMode = mode; }
-    void SetDrawnInSubMode(int mode) override { drawnIn = mode; }
+    SubMode GetSubMode() const override { return subMode; }
+    void SetSubMode(SubMode mode) override { subMode = mode; }
+    bool EditsSketch() const override { return subMode == SubMode::SketchEdit; }
+    void SetDrawnInSubMode(SubMode mode) override { drawnIn = mode; }
     void ClearPickedParts() override { ++pickedClears; }
     void SetSketch(const gomb::CSpline& s, int kind) override
     {
@@ -109,7 +110,7 @@ public:
     {
         if (!FreeHand())
             tool = std::make_unique<FreeHandTool>();
-        FreeHand()->subMode = 0;
+        FreeHand()->subMode = SubMode::Outline;
     }
     DocModelTree* ModelTree() override { return tree.get(); }
     void SetSymmetricSketch(bool on) override { symmetricSketch = on; }

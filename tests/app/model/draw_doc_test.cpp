@@ -237,7 +237,7 @@ TEST_F(DrawDocTest, RoundTripThroughTheOpenCommand)
     EXPECT_FALSE(doc->IsNeedSave());
     EXPECT_EQ(CSysManager::GetInstance()->GetFilePath(), path);
     EXPECT_EQ(doc->m_openPath, path);
-    EXPECT_EQ(view.FreeHand()->subMode, -1) << "the tool waits in its selection mode";
+    EXPECT_EQ(view.FreeHand()->subMode, SubMode::Select) << "the tool waits in its selection mode";
 }
 
 // A body of several compression blocks is decoded block by block on several

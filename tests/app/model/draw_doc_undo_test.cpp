@@ -126,7 +126,7 @@ TEST_F(DrawDocTest, UndoScenarios)
                 EXPECT_EQ(parts[1].color, 0x00123456u);
                 EXPECT_TRUE(t.frame.bar.states[0]) << "recorded in brush mode";
                 EXPECT_FALSE(t.frame.bar.states[1] || t.frame.bar.states[2] || t.frame.bar.states[3]);
-                EXPECT_EQ(t.view.FreeHand()->subMode, 22);
+                EXPECT_EQ(t.view.FreeHand()->subMode, SubMode::Brush);
             }},
         {"deleting a part is one step and undo brings it back",
             [](DrawDocTest& t) {
@@ -202,12 +202,12 @@ TEST_F(DrawDocTest, UndoingBackToANewProjectKeepsTheModeItStartedIn)
     // drawn and undone: the next stroke must draw again, not select.
     doc->OnNewDocument();
     ASSERT_NE(view.FreeHand(), nullptr);
-    ASSERT_EQ(view.FreeHand()->subMode, 0);
+    ASSERT_EQ(view.FreeHand()->subMode, SubMode::Outline);
     AddPart(0, 0x00FF0000);
-    view.FreeHand()->subMode = -1; // whatever the tool did since
+    view.FreeHand()->subMode = SubMode::Select; // whatever the tool did since
     doc->Undo();
     EXPECT_EQ(doc->m_model.size(), 0);
-    EXPECT_EQ(view.FreeHand()->subMode, 0);
+    EXPECT_EQ(view.FreeHand()->subMode, SubMode::Outline);
 
     // An opened project starts, and comes back, in selection.
     const std::string path = SaveSample("opened");
@@ -215,9 +215,9 @@ TEST_F(DrawDocTest, UndoingBackToANewProjectKeepsTheModeItStartedIn)
     doc->OnToyFileOpen();
     ASSERT_EQ(doc->m_model.size(), 2);
     AddPart(60, 0x0000FF00);
-    view.FreeHand()->subMode = 0;
+    view.FreeHand()->subMode = SubMode::Outline;
     doc->Undo();
-    EXPECT_EQ(view.FreeHand()->subMode, -1);
+    EXPECT_EQ(view.FreeHand()->subMode, SubMode::Select);
 }
 
 // The first step of an opened project holds the parts' meshes and paint records

@@ -116,8 +116,8 @@ TEST_F(PartCommandsTest, TwoPartsPastedTwiceGiveFourOffsetNamedCopies)
     // go with each copy.
     Model().subToys[0].sweepPts.push_back(Pnt3(1, 2, 3));
     Model().subToys[0].extraMeshes.push_back(gomb::TMesh(meshfix::Cube(2)));
-    ASSERT_EQ(partcmd::PasteParts(*doc, ids, offset, -1), partcmd::Outcome::Done);
-    ASSERT_EQ(partcmd::PasteParts(*doc, ids, offset, -1), partcmd::Outcome::Done);
+    ASSERT_EQ(partcmd::PasteParts(*doc, ids, offset, SubMode::Select), partcmd::Outcome::Done);
+    ASSERT_EQ(partcmd::PasteParts(*doc, ids, offset, SubMode::Select), partcmd::Outcome::Done);
     ASSERT_EQ(Model().size(), 6);
     EXPECT_EQ(doc->UndoStepCount(), steps + 2);
     const int sources[4] = {0, 1, 0, 1};
@@ -168,9 +168,9 @@ TEST_F(PartCommandsTest, PartLimitHoldsForEveryCommandThatAddsParts)
         const Run runs[] = {
             [&] {
                 Pnt3 offset(100, 100, 100);
-                return partcmd::PasteParts(*doc, ids, offset, -1);
+                return partcmd::PasteParts(*doc, ids, offset, SubMode::Select);
             },
-            [&] { return partcmd::MirrorPasteParts(*doc, ids, 1, -1); },
+            [&] { return partcmd::MirrorPasteParts(*doc, ids, 1, SubMode::Select); },
         };
         for (const Run& run : runs) {
             prompter.Clear();
@@ -191,7 +191,7 @@ TEST_F(PartCommandsTest, PartLimitHoldsForEveryCommandThatAddsParts)
         }
         if (c.copies == 1) {
             prompter.Clear();
-            const partcmd::Outcome got = partcmd::SymmetricCopy(*doc, 0, 1, Pnt3(0, 0, 0), 0);
+            const partcmd::Outcome got = partcmd::SymmetricCopy(*doc, 0, 1, Pnt3(0, 0, 0), SubMode::Outline);
             EXPECT_EQ(got, c.accepted ? partcmd::Outcome::Done : partcmd::Outcome::Refused);
             EXPECT_EQ(prompter.Texts().size(), c.accepted ? 0u : 1u);
         }
@@ -207,7 +207,7 @@ TEST_F(PartCommandsTest, CopiesOfDeletedPartsAreSkippedAndMovedPartsFound)
     // Part 0 goes; the third part moves to index 1.
     Model().DeleteOneModel(0);
     Pnt3 offset(100, 100, 100);
-    ASSERT_EQ(partcmd::PasteParts(*doc, ids, offset, -1), partcmd::Outcome::Done);
+    ASSERT_EQ(partcmd::PasteParts(*doc, ids, offset, SubMode::Select), partcmd::Outcome::Done);
     ASSERT_EQ(Model().size(), 3);
     ExpectNear(Mesh(2).GetV(0).Pos(), Mesh(1).GetV(0).Pos() + Pnt3(100, 100, 100));
     EXPECT_NEAR(Mesh(1).GetV(0).Pos().x, 80, 1e-12);
@@ -215,8 +215,8 @@ TEST_F(PartCommandsTest, CopiesOfDeletedPartsAreSkippedAndMovedPartsFound)
     // Nothing left to paste: no step, no message.
     Model().clear();
     const int steps = doc->UndoStepCount();
-    EXPECT_EQ(partcmd::PasteParts(*doc, ids, offset, -1), partcmd::Outcome::Nothing);
-    EXPECT_EQ(partcmd::MirrorPasteParts(*doc, ids, 2, -1), partcmd::Outcome::Nothing);
+    EXPECT_EQ(partcmd::PasteParts(*doc, ids, offset, SubMode::Select), partcmd::Outcome::Nothing);
+    EXPECT_EQ(partcmd::MirrorPasteParts(*doc, ids, 2, SubMode::Select), partcmd::Outcome::Nothing);
     EXPECT_EQ(doc->UndoStepCount(), steps);
     EXPECT_TRUE(prompter.Texts().empty());
 }
@@ -263,7 +263,7 @@ TEST_F(PartCommandsTest, MirroredPastePerPlaneMirrorsWindsOutwardAndCarriesThePa
         const double sum = modelMax[c.axis] + Mesh(src).MeshBox.pmax[c.axis];
 
         gomb::cvector<int> ids = IdsOf({src});
-        ASSERT_EQ(partcmd::MirrorPasteParts(*doc, ids, c.plane, -1), partcmd::Outcome::Done);
+        ASSERT_EQ(partcmd::MirrorPasteParts(*doc, ids, c.plane, SubMode::Select), partcmd::Outcome::Done);
         ASSERT_EQ(Model().size(), 3);
         gomb::TMesh& copy = Mesh(2);
         gomb::TMesh& from = Mesh(src);
@@ -321,7 +321,7 @@ TEST_F(PartCommandsTest, SymmetricCopyMirrorsAboutThePlaneThroughTheCentre)
     };
     for (const Case& c : {Case{1, 0}, Case{2, 2}, Case{3, 1}}) {
         SCOPED_TRACE("plane " + std::to_string(c.plane));
-        ASSERT_EQ(partcmd::SymmetricCopy(*doc, src, c.plane, centre, 0), partcmd::Outcome::Done);
+        ASSERT_EQ(partcmd::SymmetricCopy(*doc, src, c.plane, centre, SubMode::Outline), partcmd::Outcome::Done);
         gomb::TMesh& copy = Mesh(Model().size() - 1);
         for (int v = 0; v < copy.GetVNum(); ++v) {
             Pnt3 expected = Mesh(src).GetV(v).Pos();
@@ -344,10 +344,17 @@ TEST_F(PartCommandsTest, MirroredCopiesTakeTheirPathPiecesAndPivotAcross)
     };
     const Pnt3 centre(4, -7, 100);
     const Case cases[] = {
-        {"mirrored paste, plane 1", 0, [](PartCommandsTest& t) { return partcmd::MirrorPasteParts(*t.doc, t.IdsOf({0}), 1, -1); }},
-        {"mirrored paste, plane 2", 2, [](PartCommandsTest& t) { return partcmd::MirrorPasteParts(*t.doc, t.IdsOf({0}), 2, -1); }},
+        {"mirrored paste, plane 1", 0,
+            [](PartCommandsTest& t) {
+                return partcmd::MirrorPasteParts(*t.doc, t.IdsOf({0}), 1, SubMode::Select);
+            }},
+        {"mirrored paste, plane 2", 2,
+            [](PartCommandsTest& t) {
+                return partcmd::MirrorPasteParts(*t.doc, t.IdsOf({0}), 2, SubMode::Select);
+            }},
         {"symmetric copy, plane 3", 1,
-            [centre](PartCommandsTest& t) { return partcmd::SymmetricCopy(*t.doc, 0, 3, centre, 0); }},
+            [centre](
+                PartCommandsTest& t) { return partcmd::SymmetricCopy(*t.doc, 0, 3, centre, SubMode::Outline); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -453,7 +460,8 @@ TEST_F(PartCommandsTest, SymmetricBodyKeepsTheSideTheNormalPointsToAndItsPaint)
     for (const Case& c : {Case{1, 34 - hi, hi}, Case{-1, lo, 34 - lo}}) {
         SCOPED_TRACE(c.side);
         const int steps = doc->UndoIndex();
-        ASSERT_EQ(partcmd::SymmetricBody(*doc, part, 1, c.side, Pnt3(17, 0, 0), scene, view, 17),
+        ASSERT_EQ(
+            partcmd::SymmetricBody(*doc, part, 1, c.side, Pnt3(17, 0, 0), scene, view, SubMode::SymmetryPlane),
             partcmd::Outcome::Done);
         gomb::TMesh& mesh = Mesh(part);
         mesh.ComputeMeshBox3D();
@@ -472,7 +480,8 @@ TEST_F(PartCommandsTest, SymmetricBodyKeepsTheSideTheNormalPointsToAndItsPaint)
     const int steps = doc->UndoIndex();
     const int faces = Mesh(part).GetFNum();
     prompter.Clear();
-    EXPECT_EQ(partcmd::SymmetricBody(*doc, part, 1, 1, Pnt3(30, 0, 0), scene, view, 17), partcmd::Outcome::Refused);
+    EXPECT_EQ(partcmd::SymmetricBody(*doc, part, 1, 1, Pnt3(30, 0, 0), scene, view, SubMode::SymmetryPlane),
+        partcmd::Outcome::Refused);
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"模型生成失败！"});
     EXPECT_EQ(Mesh(part).GetFNum(), faces);
     EXPECT_EQ(doc->UndoIndex(), steps);
@@ -630,11 +639,13 @@ TEST_F(PartCommandsTest, EachCommandAddsExactlyOneUndoStep)
         {"paste",
             [](PartCommandsTest& t) {
                 Pnt3 offset(100, 100, 100);
-                partcmd::PasteParts(*t.doc, t.IdsOf({0, 1}), offset, -1);
+                partcmd::PasteParts(*t.doc, t.IdsOf({0, 1}), offset, SubMode::Select);
             },
             4},
-        {"mirrored paste", [](PartCommandsTest& t) { partcmd::MirrorPasteParts(*t.doc, t.IdsOf({1}), 3, -1); }, 3},
-        {"symmetric copy", [](PartCommandsTest& t) { partcmd::SymmetricCopy(*t.doc, 0, 2, Pnt3(), 0); }, 3},
+        {"mirrored paste",
+            [](PartCommandsTest& t) { partcmd::MirrorPasteParts(*t.doc, t.IdsOf({1}), 3, SubMode::Select); }, 3},
+        {"symmetric copy",
+            [](PartCommandsTest& t) { partcmd::SymmetricCopy(*t.doc, 0, 2, Pnt3(), SubMode::Outline); }, 3},
         {"delete",
             [](PartCommandsTest& t) {
                 gomb::cvector<int> picked;
@@ -666,7 +677,8 @@ TEST_F(PartCommandsTest, EachCommandAddsExactlyOneUndoStep)
             2},
         {"symmetric body",
             [](PartCommandsTest& t) {
-                partcmd::SymmetricBody(*t.doc, 0, 3, -1, Pnt3(0, 4, 0), gomb::TNode(), gomb::TNode(), 17);
+                partcmd::SymmetricBody(
+                    *t.doc, 0, 3, -1, Pnt3(0, 4, 0), gomb::TNode(), gomb::TNode(), SubMode::SymmetryPlane);
             },
             2},
         {"resize",

@@ -97,7 +97,7 @@ TEST_F(PaintTransferTest, APastedCopyHasImagesOfItsOwn)
     gomb::cvector<int> ids;
     ids.push_back(doc->m_model.subToys[src].id);
     Pnt3 offset(0, 0, 0);
-    ASSERT_EQ(partcmd::PasteParts(*doc, ids, offset, -1), partcmd::Outcome::Done);
+    ASSERT_EQ(partcmd::PasteParts(*doc, ids, offset, SubMode::Select), partcmd::Outcome::Done);
     const gomb::TMesh& from = Mesh(src);
     const gomb::TMesh& copy = Mesh(1);
     const TexPaint& a = from.GetTexPaint();

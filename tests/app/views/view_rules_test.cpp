@@ -28,44 +28,44 @@ TEST(ViewRules, ToyViewCursorsBySubModeAndKeys)
         bool alt, l, r;
         int transform;
         ToolKind tool;
-        int sub;
+        SubMode sub;
         int id;
     };
     const ToolKind F = ToolKind::FreeHand;
     const Case cases[] = {
         // Alt decides first, whatever the tool.
-        {true, true, true, -1, F, 22, kCursorZoom},
-        {true, true, false, -1, F, 22, kCursorRotate}, // not the brush
-        {true, false, true, 6, F, 0, kCursorPan},
-        {true, false, false, 5, F, 22, kCursorBase},
+        {true, true, true, -1, F, SubMode::Brush, kCursorZoom},
+        {true, true, false, -1, F, SubMode::Brush, kCursorRotate}, // not the brush
+        {true, false, true, 6, F, SubMode::Outline, kCursorPan},
+        {true, false, false, 5, F, SubMode::Brush, kCursorBase},
         // Then the transform mode.
-        {false, false, false, 6, F, 22, kCursorPan},
-        {false, false, false, 5, ToolKind::Ruler, 0, kCursorRotate},
-        {false, false, false, 7, ToolKind::None, 0, kCursorZoom},
+        {false, false, false, 6, F, SubMode::Brush, kCursorPan},
+        {false, false, false, 5, ToolKind::Ruler, SubMode::Outline, kCursorRotate},
+        {false, false, false, 7, ToolKind::None, SubMode::Outline, kCursorZoom},
         // Then the free-hand tool's sub-mode.
-        {false, false, false, -1, F, 22, kCursorBrush},
-        {false, false, false, -1, F, 24, kCursorFill},
-        {false, false, false, -1, F, 25, kCursorPickColour},
-        {false, false, false, -1, F, 12, kCursorArrow},
-        {false, false, false, -1, F, 13, kCursorArrow},
-        {false, false, false, -1, F, 18, kCursorArrow},
-        {false, false, false, -1, F, 0, kCursorSketch},
-        {false, false, false, -1, F, 1, kCursorSketch},
-        {false, false, false, -1, F, 23, kCursorSketch},
-        {false, false, false, -1, F, 35, kCursorSketch},
-        {false, false, false, -1, F, 3, kCursorShape},
-        {false, false, false, -1, F, 8, kCursorShape},
-        {false, false, false, -1, F, 9, kCursorShape},
-        {false, false, false, -1, F, 10, kCursorShape},
-        {false, false, false, -1, F, 26, kCursorShape},
-        {false, false, false, -1, F, 27, kCursorShape},
-        {false, false, false, -1, F, -1, kCursorArrow},
-        {false, false, false, -1, F, 2, kCursorArrow},
-        {false, false, false, -1, F, 11, kCursorArrow},
-        {false, false, false, -1, F, 28, kCursorArrow},
+        {false, false, false, -1, F, SubMode::Brush, kCursorBrush},
+        {false, false, false, -1, F, SubMode::Fill, kCursorFill},
+        {false, false, false, -1, F, SubMode::PickColour, kCursorPickColour},
+        {false, false, false, -1, F, SubMode::Cut, kCursorArrow},
+        {false, false, false, -1, F, SubMode::Trim, kCursorArrow},
+        {false, false, false, -1, F, SubMode::Merge, kCursorArrow},
+        {false, false, false, -1, F, SubMode::Outline, kCursorSketch},
+        {false, false, false, -1, F, SubMode::Revolve, kCursorSketch},
+        {false, false, false, -1, F, SubMode::CurvePaint, kCursorSketch},
+        {false, false, false, -1, F, SubMode::Extrude, kCursorSketch},
+        {false, false, false, -1, F, SubMode::Sphere, kCursorShape},
+        {false, false, false, -1, F, SubMode::Torus, kCursorShape},
+        {false, false, false, -1, F, SubMode::EllipseOutline, kCursorShape},
+        {false, false, false, -1, F, SubMode::HeartOutline, kCursorShape},
+        {false, false, false, -1, F, SubMode::EllipsePaint, kCursorShape},
+        {false, false, false, -1, F, SubMode::HeartPaint, kCursorShape},
+        {false, false, false, -1, F, SubMode::Select, kCursorArrow},
+        {false, false, false, -1, F, SubMode::Pipe, kCursorArrow},
+        {false, false, false, -1, F, SubMode::SketchEdit, kCursorArrow},
+        {false, false, false, -1, F, SubMode::AxisDeform, kCursorArrow},
         // Other tools and no tool: the arrow.
-        {false, true, false, -1, ToolKind::LocalShape, 22, kCursorArrow},
-        {false, false, false, -1, ToolKind::None, 22, kCursorArrow},
+        {false, true, false, -1, ToolKind::LocalShape, SubMode::Brush, kCursorArrow},
+        {false, false, false, -1, ToolKind::None, SubMode::Brush, kCursorArrow},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToyViewCursorId(c.alt, c.l, c.r, c.transform, c.tool, c.sub), c.id)
@@ -84,24 +84,25 @@ TEST(ViewRules, FlatViewCursors)
 
 TEST(ViewRules, HintTexts)
 {
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 0, -1),
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Outline, -1),
         "按下左健，移动鼠标，绘制一根封闭的曲线，生成一个三维模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, -1, -1),
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Select, -1),
         "按下左键和Alt键，移动鼠标旋转模型；按下右键和Alt键，移动鼠标移动模型；"
         "同时按下左右键和Alt键，移动鼠标缩放模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 25, -1),
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::PickColour, -1),
         "用左健在模型表面上点击，调色板的颜色会变成与模型表面的颜色一致。");
-    // Sub-modes without a text of their own, and tools without one.
-    for (int sub : {2, 4, 8, 10, 19, 26, 32, 35, 99})
+    // Sub-modes without a text of their own (and a number no sub-mode has), and tools without one.
+    for (SubMode sub : {SubMode::Pipe, SubMode::Ellipsoid, SubMode::Torus, SubMode::HeartOutline, SubMode::Split,
+             SubMode::EllipsePaint, SubMode::PictureMap, SubMode::Extrude, SubModeFromStored(99)})
         EXPECT_EQ(ToolHintText(ToolKind::FreeHand, sub, -1), "就绪") << sub;
-    EXPECT_EQ(ToolHintText(ToolKind::None, 0, -1), "就绪");
-    EXPECT_EQ(ToolHintText(ToolKind::Other, 0, 5), "就绪");
+    EXPECT_EQ(ToolHintText(ToolKind::None, SubMode::Outline, -1), "就绪");
+    EXPECT_EQ(ToolHintText(ToolKind::Other, SubMode::Outline, 5), "就绪");
     // The transform text wins over the sub-mode's, for the free-hand tool only.
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 0, 5), "选择要旋转的模型，然后旋转该模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 22, 6), "选择要旋转的模型，然后平移该模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 22, 7), "选择要旋转的模型，然后缩放该模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::Ruler, 0, 6), "在画面中点击两个测量点，显示这两点的距离。");
-    EXPECT_EQ(ToolHintText(ToolKind::LocalShape, 0, -1),
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Outline, 5), "选择要旋转的模型，然后旋转该模型。");
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Brush, 6), "选择要旋转的模型，然后平移该模型。");
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Brush, 7), "选择要旋转的模型，然后缩放该模型。");
+    EXPECT_EQ(ToolHintText(ToolKind::Ruler, SubMode::Outline, 6), "在画面中点击两个测量点，显示这两点的距离。");
+    EXPECT_EQ(ToolHintText(ToolKind::LocalShape, SubMode::Outline, -1),
         "选择一个或多个网格顶点，并移动网格顶点的位置，从而改变模型表面的形状。"
         "使用上下键可以改变点的影响范围，使用左右键可以改变点的位置。");
 }
@@ -109,16 +110,27 @@ TEST(ViewRules, HintTexts)
 TEST(ViewRules, TransformAfterUndoFollowsTheRestoredSubMode)
 {
     struct Case {
-        int transform, restoredSubMode, expected;
+        int transform;
+        SubMode restoredSubMode;
+        int expected;
     };
     const Case cases[] = {
         // A drawing, painting or primitive sub-mode cannot share the view with a
         // transform: the transform ends.
-        {5, 0, -1}, {6, 0, -1}, {7, 1, -1}, {5, 11, -1}, {6, 22, -1}, {7, 5, -1}, {5, 35, -1},
+        {5, SubMode::Outline, -1},
+        {6, SubMode::Outline, -1},
+        {7, SubMode::Revolve, -1},
+        {5, SubMode::SketchEdit, -1},
+        {6, SubMode::Brush, -1},
+        {7, SubMode::Cube, -1},
+        {5, SubMode::Extrude, -1},
         // Selection is the transforms' own sub-mode: the transform stays.
-        {5, -1, 5}, {6, -1, 6}, {7, -1, 7},
+        {5, SubMode::Select, 5},
+        {6, SubMode::Select, 6},
+        {7, SubMode::Select, 7},
         // No transform stays none.
-        {-1, -1, -1}, {-1, 0, -1},
+        {-1, SubMode::Select, -1},
+        {-1, SubMode::Outline, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TransformModeAfterRestore(c.transform, c.restoredSubMode), c.expected)
@@ -220,9 +232,13 @@ TEST(ViewRules, GridPlanCountsAndGuards)
 TEST(ViewRules, BrushRadiusAndHighlight)
 {
     EXPECT_FLOAT_EQ(PaintBrushRadius(10, 2.0f), 10 * 0.35f * 2.0f);
-    for (int sub : {0, 1, 9, 11, 14, 18, 21, 22, 23, 24, 25, 31})
+    for (SubMode sub : {SubMode::Outline, SubMode::Revolve, SubMode::EllipseOutline, SubMode::SketchEdit,
+             SubMode::LocalSmooth, SubMode::Merge, SubMode::ContourDeform, SubMode::Brush, SubMode::CurvePaint,
+             SubMode::Fill, SubMode::PickColour, SubMode::FreeLine})
         EXPECT_TRUE(SelectionHighlightSuppressed(sub)) << sub;
-    for (int sub : {-1, 2, 3, 12, 13, 15, 16, 17, 19, 20, 26, 32, 34, 35})
+    for (SubMode sub : {SubMode::Select, SubMode::Pipe, SubMode::Sphere, SubMode::Cut, SubMode::Trim,
+             SubMode::LocalRefine, SubMode::Flatten, SubMode::SymmetryPlane, SubMode::Split, SubMode::JointDeform,
+             SubMode::EllipsePaint, SubMode::PictureMap, SubMode::MirrorPart, SubMode::Extrude})
         EXPECT_FALSE(SelectionHighlightSuppressed(sub)) << sub;
 }
 

@@ -11,9 +11,9 @@ using gomb::Pnt3;
 namespace {
 
 // The outline template each outline sub-mode must place: 1 the ellipse, 2 the heart.
-int OutlineKindOf(int subMode)
+int OutlineKindOf(SubMode subMode)
 {
-    return subMode == 9 || subMode == 26 ? 1 : 2;
+    return subMode == SubMode::EllipseOutline || subMode == SubMode::EllipsePaint ? 1 : 2;
 }
 
 bool SameCurve(const gomb::cvector<Pnt3>& a, const gomb::cvector<Pnt3>& b)
@@ -28,13 +28,16 @@ bool SameCurve(const gomb::cvector<Pnt3>& a, const gomb::cvector<Pnt3>& b)
 
 } // namespace
 
-// Every outline sub-mode, modelled (9, 10) or painted (26, 27), places its own
+// Every outline sub-mode, modelled or painted, places its own
 // outline whatever was chosen before it: nothing yet, a primitive, the other
 // outline or the same one.
 TEST(ShapePreviewState, EachOutlineSubModeMakesItsOwnTemplateWhateverCameBefore)
 {
-    const int outlines[] = {9, 10, 26, 27};
-    const int before[] = {-1, 3, 8, 9, 10, 26, 27};
+    const SubMode outlines[]
+        = {SubMode::EllipseOutline, SubMode::HeartOutline, SubMode::EllipsePaint, SubMode::HeartPaint};
+    // Select: nothing chosen yet.
+    const SubMode before[] = {SubMode::Select, SubMode::Sphere, SubMode::Torus, SubMode::EllipseOutline,
+        SubMode::HeartOutline, SubMode::EllipsePaint, SubMode::HeartPaint};
     gomb::cvector<Pnt3> kinds[3];
     CreateCurvePts(kinds[1], 1);
     CreateCurvePts(kinds[2], 2);
@@ -42,11 +45,12 @@ TEST(ShapePreviewState, EachOutlineSubModeMakesItsOwnTemplateWhateverCameBefore)
     ASSERT_EQ(kinds[2].size(), 129u);
     ASSERT_FALSE(SameCurve(kinds[1], kinds[2]));
 
-    for (int mode : outlines)
-        for (int first : before) {
-            SCOPED_TRACE("sub-mode " + std::to_string(mode) + " after " + std::to_string(first));
+    for (SubMode mode : outlines)
+        for (SubMode first : before) {
+            SCOPED_TRACE("sub-mode " + std::to_string(StoredSubMode(mode)) + " after "
+                + std::to_string(StoredSubMode(first)));
             ShapePreviewState s;
-            if (first >= 0)
+            if (first != SubMode::Select)
                 s.MakeTemplatesFor(first);
             s.MakeTemplatesFor(mode);
             EXPECT_TRUE(s.HasTemplateFor(mode));
@@ -59,14 +63,14 @@ TEST(ShapePreviewState, EachOutlineSubModeMakesItsOwnTemplateWhateverCameBefore)
 TEST(ShapePreviewState, AnOutlineTemplateServesOnlyTheSubModeItWasMadeFor)
 {
     ShapePreviewState s;
-    EXPECT_FALSE(s.HasTemplateFor(26));
-    s.MakeTemplatesFor(10);
-    EXPECT_TRUE(s.HasTemplateFor(10));
-    EXPECT_FALSE(s.HasTemplateFor(26));
-    EXPECT_FALSE(s.HasTemplateFor(27));
-    s.MakeTemplatesFor(26);
-    EXPECT_TRUE(s.HasTemplateFor(26));
-    EXPECT_FALSE(s.HasTemplateFor(10));
+    EXPECT_FALSE(s.HasTemplateFor(SubMode::EllipsePaint));
+    s.MakeTemplatesFor(SubMode::HeartOutline);
+    EXPECT_TRUE(s.HasTemplateFor(SubMode::HeartOutline));
+    EXPECT_FALSE(s.HasTemplateFor(SubMode::EllipsePaint));
+    EXPECT_FALSE(s.HasTemplateFor(SubMode::HeartPaint));
+    s.MakeTemplatesFor(SubMode::EllipsePaint);
+    EXPECT_TRUE(s.HasTemplateFor(SubMode::EllipsePaint));
+    EXPECT_FALSE(s.HasTemplateFor(SubMode::HeartOutline));
     // Modes that place no template need none.
-    EXPECT_TRUE(s.HasTemplateFor(23));
+    EXPECT_TRUE(s.HasTemplateFor(SubMode::CurvePaint));
 }

@@ -33,7 +33,7 @@ TEST(PrimitivePlacement, WindowFramesOfTheDrag)
 {
     struct Case {
         const char* what;
-        int subMode;
+        SubMode subMode;
         CPoint down, cur;
         bool valid;
         CPoint centre, first, second;
@@ -41,18 +41,20 @@ TEST(PrimitivePlacement, WindowFramesOfTheDrag)
     const Case cases[] = {
         // Circle: the press point is the centre, the drag's length the radius,
         // the first axis to the right and the second downwards.
-        {"sphere 100 px right", 3, {300, 200}, {400, 200}, true, {300, 200}, {400, 200}, {300, 300}},
-        {"torus dragged up-left", 8, {300, 200}, {297, 196}, true, {300, 200}, {305, 200}, {300, 205}},
-        {"sphere radius 1.5 px", 3, {300, 200}, {301, 201}, false, {}, {}, {}},
-        {"sphere radius 2 px", 3, {300, 200}, {302, 200}, true, {300, 200}, {302, 200}, {300, 202}},
+        {"sphere 100 px right", SubMode::Sphere, {300, 200}, {400, 200}, true, {300, 200}, {400, 200}, {300, 300}},
+        {"torus dragged up-left", SubMode::Torus, {300, 200}, {297, 196}, true, {300, 200}, {305, 200}, {300, 205}},
+        {"sphere radius 1.5 px", SubMode::Sphere, {300, 200}, {301, 201}, false, {}, {}, {}},
+        {"sphere radius 2 px", SubMode::Sphere, {300, 200}, {302, 200}, true, {300, 200}, {302, 200}, {300, 202}},
         // Box: the first axis runs to the cursor's column, the second to the
         // press point's row.
-        {"cube lower right to upper left", 5, {300, 300}, {200, 200}, true, {250, 250}, {200, 250}, {250, 300}},
-        {"ellipsoid upper left to lower right", 4, {100, 100}, {161, 141}, true, {130, 120}, {161, 120}, {130, 100}},
-        {"cylinder 2 px wide", 6, {100, 100}, {102, 200}, false, {}, {}, {}},
-        {"cone 2 px high", 7, {100, 100}, {200, 98}, false, {}, {}, {}},
+        {"cube lower right to upper left", SubMode::Cube, {300, 300}, {200, 200}, true, {250, 250}, {200, 250},
+            {250, 300}},
+        {"ellipsoid upper left to lower right", SubMode::Ellipsoid, {100, 100}, {161, 141}, true, {130, 120},
+            {161, 120}, {130, 100}},
+        {"cylinder 2 px wide", SubMode::Cylinder, {100, 100}, {102, 200}, false, {}, {}, {}},
+        {"cone 2 px high", SubMode::Cone, {100, 100}, {200, 98}, false, {}, {}, {}},
         // Integer halves truncate towards zero.
-        {"smallest box", 4, {0, 0}, {3, -3}, true, {1, -1}, {3, -1}, {1, 0}},
+        {"smallest box", SubMode::Ellipsoid, {0, 0}, {3, -3}, true, {1, -1}, {3, -1}, {1, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,21 +138,31 @@ TEST(PrimitivePlacement, EllipseSketchSpansItsEllipsoid)
 }
 
 // Each sub-mode's unit template: the solids a mesh, the ellipse and the heart an
-// outline whether modelled (9, 10) or painted (26, 27); nothing for the rest.
+// outline whether modelled or painted; nothing for the rest.
 TEST(PrimitivePlacement, EachSubModeBuildsItsTemplate)
 {
     gomb::cvector<Pnt3> ellipse, heart;
     CreateCurvePts(ellipse, 1);
     CreateCurvePts(heart, 2);
     const struct {
-        int subMode;
+        SubMode subMode;
         bool made, mesh;
         const gomb::cvector<Pnt3>* outline;
     } cases[] = {
-        {3, true, true, nullptr}, {4, true, true, nullptr}, {5, true, true, nullptr}, {6, true, true, nullptr},
-        {7, true, true, nullptr}, {8, true, true, nullptr}, {9, true, false, &ellipse}, {26, true, false, &ellipse},
-        {10, true, false, &heart}, {27, true, false, &heart}, {2, false, false, nullptr},
-        {11, false, false, nullptr}, {25, false, false, nullptr}, {28, false, false, nullptr},
+        {SubMode::Sphere, true, true, nullptr},
+        {SubMode::Ellipsoid, true, true, nullptr},
+        {SubMode::Cube, true, true, nullptr},
+        {SubMode::Cylinder, true, true, nullptr},
+        {SubMode::Cone, true, true, nullptr},
+        {SubMode::Torus, true, true, nullptr},
+        {SubMode::EllipseOutline, true, false, &ellipse},
+        {SubMode::EllipsePaint, true, false, &ellipse},
+        {SubMode::HeartOutline, true, false, &heart},
+        {SubMode::HeartPaint, true, false, &heart},
+        {SubMode::Pipe, false, false, nullptr},
+        {SubMode::SketchEdit, false, false, nullptr},
+        {SubMode::PickColour, false, false, nullptr},
+        {SubMode::AxisDeform, false, false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.subMode);

@@ -14,26 +14,26 @@ namespace {
 // Records what a dialog asks of the tool and the view, in order.
 class FakeTarget : public SketchBuildTarget {
 public:
-    int sketchSubMode = 0;
-    int subMode = 11;
+    SubMode sketchSubMode = SubMode::Outline;
+    SubMode subMode = SubMode::SketchEdit;
     float ratio = 1.0f;
     bool viewSymmetric = true;
     bool hasSketch = true;
     std::vector<std::string> calls;
 
-    int SketchSubMode() const override { return sketchSubMode; }
-    void SetSubMode(int mode) override
+    SubMode SketchSubMode() const override { return sketchSubMode; }
+    void SetSubMode(SubMode mode) override
     {
         subMode = mode;
-        calls.push_back("mode " + std::to_string(mode));
+        calls.push_back("mode " + std::to_string(StoredSubMode(mode)));
     }
     float ThickRatio() const override { return ratio; }
     void SetThickRatio(float r) override { ratio = r; }
-    void BuildFromSketch(int mode) override
+    void BuildFromSketch(SubMode mode) override
     {
         // The builder must still see the sketch, in the sub-mode it builds for.
-        calls.push_back((hasSketch ? "build " : "build without sketch ") + std::to_string(mode) + " in "
-            + std::to_string(subMode));
+        calls.push_back((hasSketch ? "build " : "build without sketch ") + std::to_string(StoredSubMode(mode))
+            + " in " + std::to_string(StoredSubMode(subMode)));
     }
     void DropSketch() override
     {
@@ -53,15 +53,15 @@ TEST(SketchBuildLogic, SweepDialogsBuildOnOkOnlyAndReturnToTheirSubMode)
 {
     struct Case {
         const char* what;
-        int subMode;
+        SubMode subMode;
         bool ok;
         Calls calls;
     };
     const Case cases[] = {
-        {"revolve OK", 1, true, {"mode 1", "build 1 in 1", "drop", "render", "tips"}},
-        {"revolve Cancel", 1, false, {"mode 1", "drop", "render", "tips"}},
-        {"pipe OK", 2, true, {"mode 2", "build 2 in 2", "drop", "render", "tips"}},
-        {"pipe Cancel", 2, false, {"mode 2", "drop", "render", "tips"}},
+        {"revolve OK", SubMode::Revolve, true, {"mode 1", "build 1 in 1", "drop", "render", "tips"}},
+        {"revolve Cancel", SubMode::Revolve, false, {"mode 1", "drop", "render", "tips"}},
+        {"pipe OK", SubMode::Pipe, true, {"mode 2", "build 2 in 2", "drop", "render", "tips"}},
+        {"pipe Cancel", SubMode::Pipe, false, {"mode 2", "drop", "render", "tips"}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -83,17 +83,20 @@ TEST(SketchBuildLogic, ExtrusionDialogBuildsOnlyItsOwnSketchWithTheRatioShown)
 {
     struct Case {
         const char* what;
-        int drawnIn;
+        SubMode drawnIn;
         bool ok;
         Calls calls;
-        int subModeAfter;
+        SubMode subModeAfter;
         bool viewSymmetricAfter;
     };
     const Case cases[] = {
-        {"OK on an extrusion sketch", 35, true, {"mode 35", "build 35 in 35", "drop", "render", "tips"}, 35, false},
-        {"OK on another sketch", 0, true, {"drop", "render", "tips"}, 11, false},
-        {"Cancel on an extrusion sketch", 35, false, {"mode 35", "drop", "render", "tips"}, 35, true},
-        {"Cancel on another sketch", 1, false, {"drop", "render", "tips"}, 11, true},
+        {"OK on an extrusion sketch", SubMode::Extrude, true,
+            {"mode 35", "build 35 in 35", "drop", "render", "tips"}, SubMode::Extrude, false},
+        {"OK on another sketch", SubMode::Outline, true, {"drop", "render", "tips"}, SubMode::SketchEdit, false},
+        {"Cancel on an extrusion sketch", SubMode::Extrude, false, {"mode 35", "drop", "render", "tips"},
+            SubMode::Extrude, true},
+        {"Cancel on another sketch", SubMode::Revolve, false, {"drop", "render", "tips"}, SubMode::SketchEdit,
+            true},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -15,8 +15,8 @@ namespace {
 class FakeTarget : public SketchDialogTarget {
 public:
     float ratio = 1.0f;
-    int sketchSubMode = 0;
-    int subMode = 11;
+    SubMode sketchSubMode = SubMode::Outline;
+    SubMode subMode = SubMode::SketchEdit;
     bool centrallySymmetric = false;
     bool viewSymmetric = true;
     CSketchCurve sketch;
@@ -39,11 +39,11 @@ public:
         ratio = r;
         calls.push_back("ratio");
     }
-    int SketchSubMode() const override { return sketchSubMode; }
-    void SetSubMode(int mode) override
+    SubMode SketchSubMode() const override { return sketchSubMode; }
+    void SetSubMode(SubMode mode) override
     {
         subMode = mode;
-        calls.push_back("mode " + std::to_string(mode));
+        calls.push_back("mode " + std::to_string(StoredSubMode(mode)));
     }
     CSketchCurve& Sketch() override { return sketch; }
     void ClearStrokes() override { calls.push_back("strokes"); }
@@ -195,10 +195,10 @@ TEST(SketchDrawLogic, OKBuildsWithTheTypedRatioNotTheSlidersStep)
 TEST(SketchDrawLogic, OKBuildsBySketchSubModeThenDropsTheSketch)
 {
     struct Case {
-        int drawnIn;
+        SubMode drawnIn;
         bool centrallySymmetric;
         Calls calls;
-        int subModeAfter;
+        SubMode subModeAfter;
     };
     const Calls tail = {"view plain", "strokes", "render", "tips"};
     auto with = [&](Calls head) {
@@ -206,13 +206,13 @@ TEST(SketchDrawLogic, OKBuildsBySketchSubModeThenDropsTheSketch)
         return head;
     };
     const Case cases[] = {
-        {0, false, with({"ratio", "mode 0", "build"}), 0},
-        {9, false, with({"ratio", "mode 9", "build"}), 9},
-        {9, true, with({"ratio", "mode 9", "ellipsoid"}), 9},
-        {10, true, with({"ratio", "mode 10", "build"}), 10},
+        {SubMode::Outline, false, with({"ratio", "mode 0", "build"}), SubMode::Outline},
+        {SubMode::EllipseOutline, false, with({"ratio", "mode 9", "build"}), SubMode::EllipseOutline},
+        {SubMode::EllipseOutline, true, with({"ratio", "mode 9", "ellipsoid"}), SubMode::EllipseOutline},
+        {SubMode::HeartOutline, true, with({"ratio", "mode 10", "build"}), SubMode::HeartOutline},
         // Any other sketch builds nothing, and the sketch goes all the same.
-        {35, false, with({"ratio"}), 11},
-        {1, false, with({"ratio"}), 11},
+        {SubMode::Extrude, false, with({"ratio"}), SubMode::SketchEdit},
+        {SubMode::Revolve, false, with({"ratio"}), SubMode::SketchEdit},
     };
     for (const Case& c : cases) {
         FakeTarget t;
@@ -233,10 +233,12 @@ TEST(SketchDrawLogic, OKBuildsBySketchSubModeThenDropsTheSketch)
 TEST(SketchDrawLogic, CancelReturnsToTheDrawingSubModeAndKeepsTheViewFlag)
 {
     struct Case {
-        int drawnIn;
-        int subModeAfter;
+        SubMode drawnIn;
+        SubMode subModeAfter;
     };
-    const Case cases[] = {{0, 0}, {9, 9}, {10, 10}, {35, 11}, {2, 11}};
+    const Case cases[] = {{SubMode::Outline, SubMode::Outline}, {SubMode::EllipseOutline, SubMode::EllipseOutline},
+        {SubMode::HeartOutline, SubMode::HeartOutline}, {SubMode::Extrude, SubMode::SketchEdit},
+        {SubMode::Pipe, SubMode::SketchEdit}};
     for (const Case& c : cases) {
         FakeTarget t;
         t.sketchSubMode = c.drawnIn;
