@@ -33,6 +33,7 @@
 
 #include "app/model/view_document.h"
 #include "app/views/faction.h"
+#include "app/views/tool_ops.h"
 #include "app/views/toy_view.h"
 #include "bench/painted_sphere.h"
 #include "foundation/scene.h"
@@ -72,12 +73,14 @@ public:
     BenchOperations ops;
 };
 
-// The free-hand tool's magic is what makes the view draw the model.
-class DrawingTool : public FActionT {
+// A stand-in for the free-hand tool: the view draws the model under it and
+// plans its drags as for that tool.
+class DrawingTool : public FActionT, public FreeHandToolOps {
 public:
     explicit DrawingTool(ToolView* view) : FActionT(view, nullptr) {}
-    uint32_t GetClassMagic() const override { return toolmagic::kFreeHandDrawToy; }
     FActionT* Clone() const override { return new DrawingTool(m_pView); }
+    bool TakesPressWithoutAlt() const override { return true; }
+    FreeHandToolOps* FreeHandOps() override { return this; }
 };
 
 // The vertex arrays of the triangles the frame draws for one part: every face

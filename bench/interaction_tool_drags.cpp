@@ -140,7 +140,7 @@ void BM_LocalHandle(benchmark::State& state)
     CToyView& v = s.View();
     const int undoFrom = s.doc->UndoIndex();
     v.ChangeToEditLocalShape();
-    auto* tool = v.ToolMagic() == toolmagic::kEditLocalShape ? static_cast<FEditLocalShape*>(v.GetTool()) : nullptr;
+    auto* tool = v.CurrentToolKind() == views::ToolKind::LocalShape ? static_cast<FEditLocalShape*>(v.GetTool()) : nullptr;
     if (!tool) {
         state.SkipWithError("no local-shape tool");
         return;

@@ -195,17 +195,16 @@ void CDrawFrame::RegisterCommands()
     On(kRuler, [this] { OnRulerTool(); }, [this](CmdUI& ui) {
         const bool on = m_pToyView->GetTool() && ToyActive();
         ui.Enable(on);
-        ui.SetCheck(on && m_pToyView->ToolMagic() == toolmagic::kRulerMeasure);
+        ui.SetCheck(on && m_pToyView->CurrentToolKind() == views::ToolKind::Ruler);
     });
     On(kLocalShape, [this] { OnLocalShapeTool(); }, [this](CmdUI& ui) {
         const bool on = m_pToyView->GetTool() && HasParts() && ToyActive();
         ui.Enable(on);
-        ui.SetCheck(on && m_pToyView->ToolMagic() == toolmagic::kEditLocalShape);
+        ui.SetCheck(on && m_pToyView->CurrentToolKind() == views::ToolKind::LocalShape);
     });
     OnUpdate(kModelTree, [this](CmdUI& ui) {
-        const std::uint32_t magic = m_pToyView->ToolMagic();
-        const bool on = m_pToyView->GetTool() && magic != toolmagic::kEditLocalShape
-            && magic != toolmagic::kRulerMeasure && HasParts() && ToyActive();
+        FActionT* tool = m_pToyView->GetTool();
+        const bool on = tool && !tool->TakenForAWhile() && HasParts() && ToyActive();
         ui.Enable(on);
         ui.SetCheck(on && m_pToyView->m_treeShown);
     });

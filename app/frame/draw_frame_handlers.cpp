@@ -141,11 +141,10 @@ void CDrawFrame::ReturnToFreeHandWithNoPicks()
 void CDrawFrame::OnLocalShapeTool()
 {
     CToyView& view = *m_pToyView;
-    const std::uint32_t magic = view.ToolMagic();
     if (!view.GetTool()) {
         HideModelTree();
         view.ChangeToEditLocalShape();
-    } else if (magic == toolmagic::kEditLocalShape) {
+    } else if (view.CurrentToolKind() == views::ToolKind::LocalShape) {
         view.GetTool()->Reset();
         ReturnToFreeHandWithNoPicks();
     } else {
@@ -172,11 +171,10 @@ void CDrawFrame::OnLocalShapeTool()
 void CDrawFrame::OnRulerTool()
 {
     CToyView& view = *m_pToyView;
-    const std::uint32_t magic = view.ToolMagic();
     if (!view.GetTool()) {
         HideModelTree();
         view.ChangeToRulerMeasure();
-    } else if (magic == toolmagic::kRulerMeasure) {
+    } else if (view.CurrentToolKind() == views::ToolKind::Ruler) {
         ReturnToFreeHandWithNoPicks();
     } else {
         HideModelTree();

@@ -16,8 +16,7 @@
 
 int ToyViewCommands::CurrentTipsPage() const
 {
-    const FActionT* tool = m_view.GetTool();
-    const views::ToolKind kind = views::ToolKindOf(tool != nullptr, m_view.ToolMagic());
+    const views::ToolKind kind = m_view.CurrentToolKind();
     SubMode subMode = SubMode::Outline;
     SubMode sketchSubMode = SubMode::Outline;
     if (kind == views::ToolKind::FreeHand) {

@@ -10,11 +10,9 @@
 #include "kernel/shape/xtoymodel.h"
 #include "services/prog_status_bar.h"
 
-// A tool that offers the document nothing of its own, seen by its class magic and
-// its Reset.
+// A tool that offers the document nothing of its own but its Reset.
 class ToyViewDocAdapter::PlainTool : public DocTool {
 public:
-    std::uint32_t GetClassMagic() const override { return tool ? tool->GetClassMagic() : 0; }
     void Reset() override
     {
         if (tool)

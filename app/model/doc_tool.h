@@ -4,8 +4,6 @@
 // that undo and redo restore. Each operation's default stands for a tool that
 // has no such state (it does nothing, or answers "none"); the tools override
 // every operation.
-#include <cstdint>
-
 #include "app/model/sub_mode.h"
 
 namespace gomb {
@@ -16,13 +14,7 @@ class DocFreeHandTool;
 
 class DocTool {
 public:
-    static constexpr std::uint32_t kFreeHandMagic = 0xA661BCEB;
-    static constexpr std::uint32_t kLocalShapeMagic = 0xB21A35F1;
-    static constexpr std::uint32_t kRulerMagic = 0x05DB32AC;
-
     virtual ~DocTool() = default;
-    // 0 for a tool of no known kind.
-    virtual std::uint32_t GetClassMagic() const { return 0; }
     // Back to the idle state of the current sub-mode.
     virtual void Reset() {}
     // The free-hand tool's own operations; null for the other tools.
@@ -31,7 +23,6 @@ public:
 
 class DocFreeHandTool : public DocTool {
 public:
-    std::uint32_t GetClassMagic() const override { return kFreeHandMagic; }
     DocFreeHandTool* AsFreeHand() override { return this; }
 
     // The sub-mode, and the sub-mode the sketch was drawn in.

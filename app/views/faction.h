@@ -6,7 +6,8 @@
 //
 // The defaults forward each message to the view base's own handler of the same
 // name, so that a tool which does not care about a message leaves it to the view.
-// Tools are told apart by their class magic, never by run-time type information.
+// The view tells tools apart by the questions below, which each tool answers for
+// itself, and by the state a tool hands out (FreeHandOps, LocalShapeOps).
 #include <cstdint>
 
 #include "foundation/points.h"
@@ -17,14 +18,6 @@ class FreeHandToolOps;
 class LocalShapeToolOps;
 class DocTool;
 
-// Class magics of the tools.
-namespace toolmagic {
-constexpr uint32_t kAction = 0x7559B433;
-constexpr uint32_t kEditLocalShape = 0xB21A35F1;
-constexpr uint32_t kFreeHandDrawToy = 0xA661BCEB;
-constexpr uint32_t kRulerMeasure = 0x05DB32AC;
-} // namespace toolmagic
-
 template <class TDoc, class TView, class TBaseView>
 class FAction {
 public:
@@ -33,7 +26,6 @@ public:
     FAction(const FAction&) = delete;
     FAction& operator=(const FAction&) = delete;
 
-    virtual uint32_t GetClassMagic() const { return toolmagic::kAction; }
     // A fresh tool of the same class on the same view and document (not a copy of
     // this tool's state); the caller owns it.
     virtual FAction* Clone() const = 0;
@@ -78,8 +70,28 @@ public:
     // frames; it may pick.
     virtual int PartAPressWouldChange(const CPoint&) { return -1; }
 
+    // What the tool takes of the view's mouse and keys, and how it is drawn.
+    // Left presses, their drags and releases, and keys while Alt is not held
+    // (Alt navigates the view): without, the view handles them itself.
+    virtual bool TakesPressWithoutAlt() const { return false; }
+    // A right press goes to the tool alone: the view neither drops the
+    // selection nor leaves the tool with it.
+    virtual bool TakesRightPressAlone() const { return false; }
+    // A right release without Alt ends the tool: the free-hand tool comes back,
+    // selecting.
+    virtual bool EndsOnRightRelease() const { return false; }
+    // The tool's handles go into the scene right after the parts, their depths
+    // written, instead of over the finished frame.
+    virtual bool DrawsIntoScene() const { return false; }
+    // A tool taken for a while instead of the free-hand tool (the local-shape
+    // tool, the ruler): an undo or redo, or its command chosen again, returns to
+    // the free-hand tool, and the model tree waits until then.
+    virtual bool TakenForAWhile() const { return false; }
+    // It measures the distance between two points (the ruler).
+    virtual bool MeasuresDistances() const { return false; }
+
     // The free-hand and local-shape tools' own state as the view reaches it; null
-    // for every other tool. The class magic still decides what the view does.
+    // for every other tool.
     virtual FreeHandToolOps* FreeHandOps() { return nullptr; }
     virtual LocalShapeToolOps* LocalShapeOps() { return nullptr; }
     // The tool as the document's undo and redo reach it (null when they need nothing).

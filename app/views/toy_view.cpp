@@ -83,26 +83,32 @@ void CToyView::SetModelView()
 
 // ---- the tool
 
-uint32_t CToyView::ToolMagic() const
+views::ToolKind CToyView::CurrentToolKind() const
 {
-    return m_pTool ? m_pTool->GetClassMagic() : 0;
+    if (!m_pTool)
+        return views::ToolKind::None;
+    if (m_pTool->FreeHandOps())
+        return views::ToolKind::FreeHand;
+    if (m_pTool->LocalShapeOps())
+        return views::ToolKind::LocalShape;
+    if (m_pTool->MeasuresDistances())
+        return views::ToolKind::Ruler;
+    return views::ToolKind::Other;
 }
 
 bool CToyView::IsFreeHandToolActive() const
 {
-    return m_pTool && m_pTool->GetClassMagic() == toolmagic::kFreeHandDrawToy;
+    return FreeHand() != nullptr;
 }
 
 FreeHandToolOps* CToyView::FreeHand() const
 {
-    return IsFreeHandToolActive() ? m_pTool->FreeHandOps() : nullptr;
+    return m_pTool ? m_pTool->FreeHandOps() : nullptr;
 }
 
 LocalShapeToolOps* CToyView::LocalShape() const
 {
-    return m_pTool && m_pTool->GetClassMagic() == toolmagic::kEditLocalShape
-        ? m_pTool->LocalShapeOps()
-        : nullptr;
+    return m_pTool ? m_pTool->LocalShapeOps() : nullptr;
 }
 
 void CToyView::DeleteRetiredTools()
@@ -145,7 +151,7 @@ void CToyView::ShowToolHint()
 
 std::string CToyView::CurrentToolHint() const
 {
-    const views::ToolKind kind = views::ToolKindOf(m_pTool != nullptr, ToolMagic());
+    const views::ToolKind kind = CurrentToolKind();
     const FreeHandToolOps* f = FreeHand();
     return views::ToolHintText(kind, f ? f->GetSubMode() : SubMode::Outline, m_transformMode);
 }
@@ -195,7 +201,7 @@ void CToyView::SetCurCursor()
 {
     const FreeHandToolOps* f = FreeHand();
     const int id = views::ToyViewCursorId(platform::keystate::IsAltDown(), m_lButtonHeld, m_rButtonHeld, m_transformMode,
-        views::ToolKindOf(m_pTool != nullptr, ToolMagic()), f ? f->GetSubMode() : SubMode::Outline);
+        CurrentToolKind(), f ? f->GetSubMode() : SubMode::Outline);
     if (id == views::kCursorBase)
         CBaseView::SetCurCursor();
     else

@@ -19,6 +19,7 @@
 #include "app/views/tool_view.h"
 #include "app/views/toy_view_frame_state.h"
 #include "app/views/toy_view_companion.h"
+#include "app/views/view_rules.h"
 #include "foundation/cvector.h"
 #include "foundation/node.h"
 #include "foundation/points.h"
@@ -163,8 +164,9 @@ public:
 
     // ---- the tool
     FActionT* GetTool() const override { return m_pTool; }
-    uint32_t ToolMagic() const override;
     bool IsFreeHandToolActive() const override;
+    // Which tool is current, from what it hands out and answers.
+    views::ToolKind CurrentToolKind() const;
     void RunViewCommand(unsigned command) override;
     // Installs a tool (owned from now on) and renders. The previous tool is
     // deleted, or, while one of its own handlers is still running, as soon as

@@ -94,7 +94,7 @@ std::vector<double> CToyView::DragSceneLook()
     const double numbers[] = {double(m_gl.Serial()), double(m_gl.Width()), double(m_gl.Height()),
         double(m_renderMode), double(m_showTexture), double(m_showGrid), double(m_showPicture),
         double(m_bgColor), double(m_mapActive), m_pictureOffset.x, m_pictureOffset.y, m_pictureOffset.z,
-        double(m_pictureHalfWidth), double(reinterpret_cast<uintptr_t>(m_pTool)), double(ToolMagic()),
+        double(m_pictureHalfWidth), double(reinterpret_cast<uintptr_t>(m_pTool)), double(int(CurrentToolKind())),
         double(m_transformMode)};
     look.insert(look.end(), std::begin(numbers), std::end(numbers));
     return look;
@@ -138,7 +138,7 @@ CToyView::DragFrame CToyView::ChooseDragFrame(bool shown, bool keepScene, int pr
         // goes over a keep as it goes over the whole frame (the local-shape
         // tool's handle goes into the scene).
         const bool keepWhole =
-            !m_dragging && m_pDoc->Model().size() >= 2 && ToolMagic() == toolmagic::kFreeHandDrawToy;
+            !m_dragging && m_pDoc->Model().size() >= 2 && FreeHand();
         return keepWhole ? DragFrame::KeepWhole : DragFrame::Whole;
     }
     m_partsLeftOut = parts;

@@ -70,12 +70,11 @@ void CToyView::MsgLButtonDown(unsigned flags, const CPoint& p)
     }
     // The press's own frame may keep the scene for the drag that follows.
     m_toolDragging = true;
-    const uint32_t magic = ToolMagic();
-    if (magic == toolmagic::kFreeHandDrawToy || IsTransform(m_transformMode)) {
+    if (FreeHand() || IsTransform(m_transformMode)) {
         m_lDownPoint = p;
         m_rButtonHeld = false;
         m_pTool->OnLButtonDown(flags, p);
-    } else if (magic == toolmagic::kEditLocalShape || magic == toolmagic::kRulerMeasure) {
+    } else if (m_pTool->TakesPressWithoutAlt()) {
         m_pTool->OnLButtonDown(flags, p);
     } else {
         CBaseView::OnLButtonDown(flags, p);
@@ -88,21 +87,20 @@ void CToyView::MsgLButtonUp(unsigned flags, const CPoint& p)
     if (!m_pTool)
         return;
     ToolCallScope scope(*this);
-    const uint32_t magic = ToolMagic();
     if (IsTransform(m_transformMode)) {
         if (m_transformMode == 5)
             m_rotateDrag[0] = m_rotateDrag[1] = m_rotateDrag[2] = Pnt3(0, 0, 0);
         m_lButtonHeld = false;
         m_pTool->OnLButtonUp(flags, p);
-    } else if (magic == toolmagic::kFreeHandDrawToy) {
+    } else if (FreeHand()) {
         ReleaseCapture();
         m_lButtonHeld = false;
         m_pTool->OnLButtonUp(flags, p);
         FollowToolTips();
-    } else if (magic == toolmagic::kEditLocalShape) {
+    } else if (LocalShape()) {
         m_lButtonHeld = false;
         m_pTool->OnLButtonUp(flags, p);
-    } else if (magic == toolmagic::kRulerMeasure) {
+    } else if (m_pTool->TakesPressWithoutAlt()) {
         m_pTool->OnLButtonUp(flags, p);
     } else {
         SetCurCursor();
@@ -177,8 +175,7 @@ void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
     // moves as it turns, pans or zooms).
     if ((flags & panorel::kMkLButton) && !platform::keystate::IsAltDown())
         NoteDragMove(true);
-    const uint32_t magic = ToolMagic();
-    if (magic == toolmagic::kFreeHandDrawToy || IsTransform(m_transformMode)) {
+    if (FreeHand() || IsTransform(m_transformMode)) {
         ShowCoordinateReadout(p);
         ShowToolHint();
         if (platform::keystate::IsAltDown()) {
@@ -193,7 +190,7 @@ void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
         } else {
             m_pTool->OnMouseMove(flags, p);
         }
-    } else if (magic == toolmagic::kEditLocalShape) {
+    } else if (LocalShape()) {
         if (!platform::keystate::IsAltDown()) {
             ShowCoordinateReadout(p);
             ShowToolHint();
@@ -205,7 +202,7 @@ void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
             ShowCoordinateReadout(p);
             ShowToolHint();
         }
-    } else if (magic == toolmagic::kRulerMeasure) {
+    } else if (m_pTool->TakesPressWithoutAlt()) {
         ShowToolHint();
         if (!platform::keystate::IsAltDown()) {
             m_pTool->OnMouseMove(flags, p);
@@ -230,7 +227,7 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
         return;
     ToolCallScope scope(*this);
     OnSetCursorMsg(kMsgRButtonDown);
-    if (ToolMagic() == toolmagic::kRulerMeasure) {
+    if (m_pTool->TakesRightPressAlone()) {
         m_pTool->OnRButtonDown(flags, p);
         return;
     }
@@ -280,7 +277,7 @@ void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
         ReleaseCaptureWhenButtonsUp(flags);
         return;
     }
-    if (m_pTool && ToolMagic() == toolmagic::kEditLocalShape && !platform::keystate::IsAltDown()) {
+    if (m_pTool && m_pTool->EndsOnRightRelease() && !platform::keystate::IsAltDown()) {
         m_transformMode = -1;
         ChangeToFreeHandDrawToy();
         if (FreeHandToolOps* f = FreeHand())
@@ -305,10 +302,7 @@ void CToyView::MsgMButtonUp(unsigned flags, const CPoint& p)
 
 void CToyView::MsgKeyDown(unsigned key, unsigned repeat, unsigned flags)
 {
-    const uint32_t magic = ToolMagic();
-    if (!m_pTool
-        || (magic != toolmagic::kFreeHandDrawToy && magic != toolmagic::kEditLocalShape
-            && magic != toolmagic::kRulerMeasure))
+    if (!m_pTool || !m_pTool->TakesPressWithoutAlt())
         return;
     ToolCallScope scope(*this);
     m_pTool->OnKeyDown(key, repeat, flags);

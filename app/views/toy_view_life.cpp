@@ -148,8 +148,7 @@ void CToyView::UnDo()
     ToolCallScope scope(*this);
     if (FreeHandToolOps* f = FreeHand()) {
         f->PickedParts().clear();
-    } else if (m_pTool && (ToolMagic() == toolmagic::kEditLocalShape
-                              || ToolMagic() == toolmagic::kRulerMeasure)) {
+    } else if (m_pTool && m_pTool->TakenForAWhile()) {
         m_pTool->Reset();
         ChangeToFreeHandDrawToy();
     }

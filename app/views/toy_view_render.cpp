@@ -169,19 +169,18 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
         (keepScene || (!light && WholeFramesKeepScene())) && m_pTool && !m_frameTarget;
     const bool toolOnTop = keepsOverlayScene || ((keeps || drag == DragFrame::KeepWhole) && m_pTool);
     if (m_pTool) {
-        const uint32_t magic = ToolMagic();
         // The brush circle follows the mouse: over a kept scene it goes with the overlay.
         const double brush = BrushCircleRadius();
         if (brush >= 0 && !toolOnTop)
             DrawBrushCircle(brush);
-        if (magic == toolmagic::kFreeHandDrawToy || magic == toolmagic::kRulerMeasure) {
-            if (!toolOnTop)
-                m_pTool->Draw(this);
-            DrawModel(m_renderMode);
-        } else if (magic == toolmagic::kEditLocalShape) {
+        if (m_pTool->DrawsIntoScene()) {
             DrawModel(m_renderMode);
             if (!toolOnTop)
                 m_pTool->Draw(this);
+        } else if (m_pTool->TakesPressWithoutAlt()) {
+            if (!toolOnTop)
+                m_pTool->Draw(this);
+            DrawModel(m_renderMode);
         }
     }
     glDisable(GL_SCISSOR_TEST);
@@ -249,7 +248,7 @@ void CToyView::DrawDragTail(const std::vector<int>& parts, bool keepOverlayScene
     // The local-shape tool's handle and curve go into the scene right after
     // the parts, as in a whole frame, their depths written: drawn over the
     // finished scene instead, their own pieces would not hide one another.
-    const bool toolInScene = m_pTool && ToolMagic() == toolmagic::kEditLocalShape;
+    const bool toolInScene = m_pTool && m_pTool->DrawsIntoScene();
     if (toolInScene) {
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/views/faction.h"
-
 namespace views {
 
 namespace {
@@ -22,18 +20,6 @@ bool InList(SubMode v, std::initializer_list<SubMode> list)
 }
 
 } // namespace
-
-ToolKind ToolKindOf(bool hasTool, uint32_t magic)
-{
-    if (!hasTool)
-        return ToolKind::None;
-    switch (magic) {
-    case toolmagic::kFreeHandDrawToy: return ToolKind::FreeHand;
-    case toolmagic::kEditLocalShape: return ToolKind::LocalShape;
-    case toolmagic::kRulerMeasure: return ToolKind::Ruler;
-    default: return ToolKind::Other;
-    }
-}
 
 int ToyViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, int transformMode, ToolKind tool,
     SubMode subMode)

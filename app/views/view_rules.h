@@ -26,9 +26,8 @@ constexpr int kCursorSizeAll = 32646;
 // Not a cursor: the view base chooses.
 constexpr int kCursorBase = -1;
 
-// Which tool the view holds, by its class magic.
+// Which tool the view holds (CToyView::CurrentToolKind asks the tool).
 enum class ToolKind { None, FreeHand, LocalShape, Ruler, Other };
-ToolKind ToolKindOf(bool hasTool, uint32_t magic);
 
 // The 3D view's cursor. transformMode -1, 5 rotate, 6 move, 7 scale; subMode is
 // read only for the free-hand tool.

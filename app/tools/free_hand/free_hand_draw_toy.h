@@ -82,7 +82,7 @@ public:
     ~FFreeHandDrawToy() override;
 
     // ---- FAction
-    uint32_t GetClassMagic() const override;
+    bool TakesPressWithoutAlt() const override;
     FActionT* Clone() const override;
     void OnLButtonDown(unsigned flags, const CPoint& point) override;
     void OnRButtonDown(unsigned flags, const CPoint& point) override;
@@ -106,8 +106,9 @@ public:
 
     // ---- the free-hand tool behind what a view holds (free_hand_tool_of.cpp),
     // for the frame and the dialogs that work on its members. Null for no tool
-    // and for every other tool, whatever its magic: a stand-in may carry this
-    // tool's magic, so a tool is taken for this one only while one lives there.
+    // and for every other tool, whatever state it hands out: a stand-in may hand
+    // out free-hand state, so a tool is taken for this one only while one lives
+    // there.
     static FFreeHandDrawToy* Of(FActionT* tool);
     // The view's current tool (null also for no view).
     static FFreeHandDrawToy* Of(const ToolView* view);

@@ -1,6 +1,6 @@
-// The free-hand tool behind what a view holds. The view tells its tools apart by
-// their class magic alone; the free-hand tools living now are kept here so that
-// a tool is taken for one only when it is one.
+// The free-hand tool behind what a view holds. Any tool may hand out free-hand
+// state (a stand-in in a test does); the free-hand tools living now are kept
+// here so that a tool is taken for one only when it is one.
 #include <algorithm>
 #include <vector>
 
@@ -28,7 +28,7 @@ void FFreeHandDrawToy::CountLiving(FFreeHandDrawToy& tool, bool alive)
 
 FFreeHandDrawToy* FFreeHandDrawToy::Of(FActionT* tool)
 {
-    if (!tool || tool->GetClassMagic() != toolmagic::kFreeHandDrawToy)
+    if (!tool || !tool->FreeHandOps())
         return nullptr;
     const std::vector<const FActionT*>& tools = Living();
     if (std::find(tools.begin(), tools.end(), tool) == tools.end())

@@ -6,9 +6,9 @@
 // families never call each other round.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
 
-uint32_t FFreeHandDrawToy::GetClassMagic() const
+bool FFreeHandDrawToy::TakesPressWithoutAlt() const
 {
-    return toolmagic::kFreeHandDrawToy;
+    return true;
 }
 
 FreeHandToolOps* FFreeHandDrawToy::FreeHandOps()

@@ -30,9 +30,9 @@ constexpr int kUndoViewMode = -2;
 
 FEditLocalShape* LocalShapeTool(ToolView* view)
 {
-    if (!view || view->ToolMagic() != toolmagic::kEditLocalShape)
-        return nullptr;
-    return static_cast<FEditLocalShape*>(view->GetTool());
+    // Only this tool hands out local-shape state.
+    FActionT* tool = view ? view->GetTool() : nullptr;
+    return tool && tool->LocalShapeOps() ? static_cast<FEditLocalShape*>(tool) : nullptr;
 }
 
 } // namespace

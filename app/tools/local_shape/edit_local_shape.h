@@ -32,7 +32,10 @@ public:
     FEditLocalShape(ToolView* view, ToolDocument* doc);
     ~FEditLocalShape() override;
 
-    uint32_t GetClassMagic() const override { return toolmagic::kEditLocalShape; }
+    bool TakesPressWithoutAlt() const override { return true; }
+    bool DrawsIntoScene() const override { return true; }
+    bool EndsOnRightRelease() const override { return true; }
+    bool TakenForAWhile() const override { return true; }
     FActionT* Clone() const override;
     LocalShapeToolOps* LocalShapeOps() override { return this; }
 

@@ -49,8 +49,8 @@ CDlgRuler* CRulerMeasure::MakeDialog()
     if (ToolView* view = m_pView) {
         // The ruler's line goes with its dialog.
         dlg->SetOnEndMeasurement([view] {
-            if (view->ToolMagic() == toolmagic::kRulerMeasure)
-                static_cast<CRulerMeasure*>(view->GetTool())->OnDialogClosed();
+            if (FActionT* tool = view->GetTool(); tool && tool->MeasuresDistances())
+                static_cast<CRulerMeasure*>(tool)->OnDialogClosed();
         });
     }
     return dlg;

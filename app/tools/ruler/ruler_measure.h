@@ -18,7 +18,10 @@ public:
     CRulerMeasure(ToolView* view, ToolDocument* doc);
     ~CRulerMeasure() override;
 
-    uint32_t GetClassMagic() const override { return toolmagic::kRulerMeasure; }
+    bool TakesPressWithoutAlt() const override { return true; }
+    bool TakesRightPressAlone() const override { return true; }
+    bool TakenForAWhile() const override { return true; }
+    bool MeasuresDistances() const override { return true; }
     FActionT* Clone() const override;
 
     void OnLButtonDown(unsigned flags, const CPoint& point) override;

@@ -143,7 +143,7 @@ const std::vector<Step>& UserSteps()
                 // pulls the region round it.
                 const OnScreen s = g.InSight(part);
                 g.Command(cmd::kLocalShape);
-                if (g.view->ToolMagic() != toolmagic::kEditLocalShape)
+                if (g.view->CurrentToolKind() != views::ToolKind::LocalShape)
                     return;
                 auto* tool = static_cast<FEditLocalShape*>(g.view->GetTool());
                 g.Click(g.Around(s.c, s.r / 3));

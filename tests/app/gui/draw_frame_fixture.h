@@ -59,7 +59,7 @@ struct ProgramWindow : ProgramWindowFixture {
     ProgramWindow()
         : ProgramWindowFixture("frame test", QSize(1100, 760), [] {
               ToolView::SetToolFactory(ToolView::ToolClass::Ruler, [](ToolView* v, ToolDocument*) {
-                  return new RecordingTool(v, toolmagic::kRulerMeasure);
+                  return new RecordingTool(v, views::ToolKind::Ruler);
               });
           })
     {

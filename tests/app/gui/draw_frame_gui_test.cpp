@@ -544,10 +544,10 @@ TEST(DrawFrameGui, TransformToolbarAndColourCommands)
     // The ruler: started, then pressed again back to the free-hand tool.
     EXPECT_TRUE(p.State(cmd::kRuler).enabled);
     Commands().Execute(cmd::kRuler);
-    EXPECT_EQ(view.ToolMagic(), toolmagic::kRulerMeasure);
+    EXPECT_EQ(view.CurrentToolKind(), views::ToolKind::Ruler);
     EXPECT_EQ(p.State(cmd::kRuler).check, 1);
     Commands().Execute(cmd::kRuler);
-    EXPECT_EQ(view.ToolMagic(), toolmagic::kFreeHandDrawToy);
+    EXPECT_EQ(view.CurrentToolKind(), views::ToolKind::FreeHand);
     EXPECT_EQ(view.GetTool()->FreeHandOps()->PickedParts().size(), 0u);
 
     // The document serves Export while the model has parts; a command that no

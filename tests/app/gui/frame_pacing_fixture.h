@@ -80,7 +80,7 @@ inline FEditLocalShape* StandHandle(FreeHandView& t, const CPoint& at)
 {
     CToyView& v = t.s.view;
     v.ChangeToEditLocalShape();
-    auto* tool = v.ToolMagic() == toolmagic::kEditLocalShape ? static_cast<FEditLocalShape*>(v.GetTool()) : nullptr;
+    auto* tool = v.CurrentToolKind() == views::ToolKind::LocalShape ? static_cast<FEditLocalShape*>(v.GetTool()) : nullptr;
     if (!tool)
         return nullptr;
     t.Press(at);

@@ -355,7 +355,6 @@ TEST(FreeHandGui, TheToolReachesTheDocumentsUndoThroughItsOps)
     ASSERT_TRUE(t.s.exposed);
     DocTool* ops = t.tool->DocOps();
     ASSERT_NE(ops, nullptr);
-    EXPECT_EQ(ops->GetClassMagic(), toolmagic::kFreeHandDrawToy);
     ASSERT_NE(ops->AsFreeHand(), nullptr);
     ops->AsFreeHand()->SetSubMode(SubMode::Cut);
     EXPECT_EQ(t.tool->GetSubMode(), SubMode::Cut);

@@ -50,7 +50,7 @@ FEditLocalShape* ChooseLocalShapeOnFlatPart(FreeHandView& f)
     f.AddPart(FlatGrid());
     RecordWholeModel(f.doc);
     f.s.view.ChangeToEditLocalShape();
-    return f.s.view.ToolMagic() == toolmagic::kEditLocalShape ? static_cast<FEditLocalShape*>(f.s.view.GetTool())
+    return f.s.view.CurrentToolKind() == views::ToolKind::LocalShape ? static_cast<FEditLocalShape*>(f.s.view.GetTool())
                                                                : nullptr;
 }
 
@@ -353,7 +353,7 @@ TEST(LocalShapeGui, StrokeMakesAControlCurveAndAMissingToolNeverDraws)
     ASSERT_EQ(f.tool->m_nSubMode, SubMode::Outline);
     CToyView::SetToolFactory(CToyView::ToolClass::LocalShape, nullptr);
     f.s.view.ChangeToEditLocalShape();
-    EXPECT_EQ(f.s.view.ToolMagic(), toolmagic::kFreeHandDrawToy);
+    EXPECT_EQ(f.s.view.CurrentToolKind(), views::ToolKind::FreeHand);
     EXPECT_EQ(f.tool->m_nSubMode, SubMode::Select);
     RegisterAtelionTools();
 }
@@ -453,7 +453,7 @@ TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
         f.doc.m_unit = u.unit;
         f.doc.m_precision = u.precision;
         f.s.view.ChangeToRulerMeasure();
-        ASSERT_EQ(f.s.view.ToolMagic(), toolmagic::kRulerMeasure);
+        ASSERT_EQ(f.s.view.CurrentToolKind(), views::ToolKind::Ruler);
         auto* ruler = static_cast<CRulerMeasure*>(f.s.view.GetTool());
         f.Press(a);
         f.Release(a);
@@ -536,7 +536,7 @@ TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
     EXPECT_EQ(ruler->m_nStep, 0);
     // The ruler leaves through a queued call, once its own handler has returned.
     QTest::mouseClick(f.w, Qt::RightButton, Qt::NoModifier, f.At(b.x, b.y));
-    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.s.view.ToolMagic() == toolmagic::kFreeHandDrawToy; },
+    ASSERT_TRUE(QTest::qWaitFor([&f] { return f.s.view.CurrentToolKind() == views::ToolKind::FreeHand; },
         testsupport::kEventWaitMs));
     EXPECT_EQ(f.s.view.GetTool()->FreeHandOps()->GetSubMode(), SubMode::Select);
 }
@@ -577,7 +577,7 @@ TEST(RulerGui, AfterAnAltDragTheViewLetsGoOfTheMouse)
     FreeHandView f;
     ASSERT_TRUE(f.s.exposed);
     f.s.view.ChangeToRulerMeasure();
-    ASSERT_EQ(f.s.view.ToolMagic(), toolmagic::kRulerMeasure);
+    ASSERT_EQ(f.s.view.CurrentToolKind(), views::ToolKind::Ruler);
     CToyView& view = f.s.view;
 
     // Alt with the left button turns the view; the release ends the drag for
@@ -601,7 +601,7 @@ TEST(RulerGui, ClosingTheDialogEndsTheMeasurementAndItsLine)
     FreeHandView f;
     ASSERT_TRUE(f.s.exposed);
     f.s.view.ChangeToRulerMeasure();
-    ASSERT_EQ(f.s.view.ToolMagic(), toolmagic::kRulerMeasure);
+    ASSERT_EQ(f.s.view.CurrentToolKind(), views::ToolKind::Ruler);
     auto* ruler = static_cast<CRulerMeasure*>(f.s.view.GetTool());
     const struct {
         const char* way;
@@ -641,7 +641,7 @@ TEST(RulerGui, HoversThatChangeNothingAskForNoFrame)
         return v.RenderPending();
     };
     v.ChangeToRulerMeasure();
-    ASSERT_EQ(v.ToolMagic(), toolmagic::kRulerMeasure);
+    ASSERT_EQ(v.CurrentToolKind(), views::ToolKind::Ruler);
     EXPECT_FALSE(hoverDraws(CPoint(200, 250)));
     f.Press(CPoint(200, 250));
     f.Release(CPoint(200, 250));

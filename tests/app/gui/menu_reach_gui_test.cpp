@@ -430,7 +430,7 @@ TEST(MenuReachGui, UnitAndGridReachTheRulerTheModelSizeAndTheStatusLine)
     // The ruler, started before the unit changes again, measures in the new unit.
     ToyViewCommands::SetModalRunner(nullptr);
     ASSERT_TRUE(Choose(p.main, {settings, QString::fromUtf8("量尺")}));
-    ASSERT_EQ(p.View().ToolMagic(), toolmagic::kRulerMeasure);
+    ASSERT_EQ(p.View().CurrentToolKind(), views::ToolKind::Ruler);
     ToyViewCommands::SetModalRunner([](QDialog& dlg) {
         auto* d = dynamic_cast<CUnitGridDlg*>(&dlg);
         ASSERT_NE(d, nullptr);

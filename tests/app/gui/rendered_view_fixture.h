@@ -10,7 +10,7 @@ struct RenderedView {
     RenderedView()
     {
         s.view.SetDocument(&doc);
-        tool = new RecordingTool(&s.view, toolmagic::kFreeHandDrawToy);
+        tool = new RecordingTool(&s.view, views::ToolKind::FreeHand);
         s.view.InstallTool(tool);
         W = s.view.m_gl.Width();
         H = s.view.m_gl.Height();

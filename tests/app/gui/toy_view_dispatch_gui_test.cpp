@@ -13,11 +13,11 @@ int RecordingTool::alive = 0;
 namespace {
 
 struct ToyViewWithTool {
-    explicit ToyViewWithTool(uint32_t magic)
+    explicit ToyViewWithTool(views::ToolKind kind)
     {
         s.view.SetDocument(&doc);
         s.view.m_pStatusBar = &panes;
-        tool = new RecordingTool(&s.view, magic);
+        tool = new RecordingTool(&s.view, kind);
         s.view.InstallTool(tool);
         w = s.view.GetGLWindow();
     }
@@ -35,7 +35,7 @@ const QPoint kP1(250, 120);
 
 TEST(ToyViewGui, AltDragNavigatesAndNeverReachesTheTool)
 {
-    ToyViewWithTool t(toolmagic::kFreeHandDrawToy);
+    ToyViewWithTool t(views::ToolKind::FreeHand);
     ASSERT_TRUE(t.s.exposed);
     t.doc.AddCube(gomb::Pnt3(-100, -100, -100), 200);
     const gomb::MatX4 before = t.s.view.GetNode().GetGlobalMatrix();
@@ -75,7 +75,7 @@ TEST(ToyViewGui, AltDragNavigatesAndNeverReachesTheTool)
 
 TEST(ToyViewGui, RightPressWithoutAltReachesTheTool)
 {
-    ToyViewWithTool t(toolmagic::kFreeHandDrawToy);
+    ToyViewWithTool t(views::ToolKind::FreeHand);
     ASSERT_TRUE(t.s.exposed);
     t.doc.AddCube(gomb::Pnt3(-100, -100, -100), 200);
     t.tool->subMode = SubMode::Select;
@@ -105,7 +105,7 @@ TEST(ToyViewGui, RightPressWithoutAltReachesTheTool)
 
 TEST(ToyViewGui, RightPressEndsATransformAndStillReachesTheTool)
 {
-    ToyViewWithTool t(toolmagic::kFreeHandDrawToy);
+    ToyViewWithTool t(views::ToolKind::FreeHand);
     ASSERT_TRUE(t.s.exposed);
     t.s.view.m_transformMode = 5;
     t.tool->curPicked = 0;
@@ -125,18 +125,18 @@ TEST(ToyViewGui, RightPressEndsATransformAndStillReachesTheTool)
 TEST(ToyViewGui, KeysReachOnlyTheNamedTools)
 {
     struct Case {
-        uint32_t magic;
+        views::ToolKind kind;
         bool keyDown;
     };
-    const Case cases[] = {{toolmagic::kFreeHandDrawToy, true}, {toolmagic::kEditLocalShape, true},
-        {toolmagic::kRulerMeasure, true}, {toolmagic::kAction, false}};
+    const Case cases[] = {{views::ToolKind::FreeHand, true}, {views::ToolKind::LocalShape, true},
+        {views::ToolKind::Ruler, true}, {views::ToolKind::Other, false}};
     for (const Case& c : cases) {
-        ToyViewWithTool t(c.magic);
+        ToyViewWithTool t(c.kind);
         ASSERT_TRUE(t.s.exposed);
         QTest::keyPress(t.w, Qt::Key_Up);
         QTest::keyRelease(t.w, Qt::Key_Up);
-        EXPECT_EQ(t.tool->Received("KeyDown 38"), c.keyDown) << std::hex << c.magic;
-        EXPECT_TRUE(t.tool->Received("KeyUp 38")) << std::hex << c.magic;
+        EXPECT_EQ(t.tool->Received("KeyDown 38"), c.keyDown) << int(c.kind);
+        EXPECT_TRUE(t.tool->Received("KeyUp 38")) << int(c.kind);
     }
 }
 
@@ -169,14 +169,14 @@ TEST(ToyViewGui, WithoutAToolEverythingIsIgnored)
 
 TEST(ToyViewGui, AToolReplacedByItsOwnHandlerLivesUntilTheHandlerReturns)
 {
-    ToyViewWithTool t(toolmagic::kFreeHandDrawToy);
+    ToyViewWithTool t(views::ToolKind::FreeHand);
     ASSERT_TRUE(t.s.exposed);
     const int aliveBefore = RecordingTool::alive;
     RecordingTool* old = t.tool;
     RecordingTool* next = nullptr;
     int aliveDuring = -1;
     old->onLButtonDown = [&] {
-        next = new RecordingTool(&t.s.view, toolmagic::kEditLocalShape);
+        next = new RecordingTool(&t.s.view, views::ToolKind::LocalShape);
         t.s.view.InstallTool(next);
         // The old tool is still here: its handler goes on using its members.
         aliveDuring = RecordingTool::alive;
@@ -192,19 +192,19 @@ TEST(ToyViewGui, AToolReplacedByItsOwnHandlerLivesUntilTheHandlerReturns)
     EXPECT_TRUE(next->Received("LUp"));
 
     // Outside any handler a replaced tool goes at once.
-    t.s.view.InstallTool(new RecordingTool(&t.s.view, toolmagic::kRulerMeasure));
+    t.s.view.InstallTool(new RecordingTool(&t.s.view, views::ToolKind::Ruler));
     EXPECT_EQ(RecordingTool::alive, aliveBefore);
 }
 
 TEST(ToyViewGui, ChangeToFreeHandResetsOrReplacesTheTool)
 {
-    ToyViewWithTool t(toolmagic::kEditLocalShape);
+    ToyViewWithTool t(views::ToolKind::LocalShape);
     ASSERT_TRUE(t.s.exposed);
     gomb::XSubToy& part = t.doc.AddCube(gomb::Pnt3(0, 0, 0), 10);
     part.mesh3D.ShowMarkedVert = true;
     part.mesh3D.GetV(3).Marked = 1;
     ToolView::SetToolFactory(ToolView::ToolClass::FreeHand,
-        [](ToolView* v, ToolDocument*) { return new RecordingTool(v, toolmagic::kFreeHandDrawToy); });
+        [](ToolView* v, ToolDocument*) { return new RecordingTool(v, views::ToolKind::FreeHand); });
     t.s.view.m_transformMode = 6;
     t.s.view.ChangeToFreeHandDrawToy();
     ASSERT_TRUE(t.s.view.IsFreeHandToolActive());
@@ -224,7 +224,7 @@ TEST(ToyViewGui, ChangeToFreeHandResetsOrReplacesTheTool)
 
 TEST(ToyViewGui, StatusLineAndCursors)
 {
-    ToyViewWithTool t(toolmagic::kFreeHandDrawToy);
+    ToyViewWithTool t(views::ToolKind::FreeHand);
     ASSERT_TRUE(t.s.exposed);
     t.doc.AddCube(gomb::Pnt3(0, 0, 0), 10);
     t.doc.model.subToys[0].name = "Toy7";

@@ -74,15 +74,25 @@ public:
 
 using testsupport::FakePanes;
 
-// A tool that records what reaches it. With the free-hand or local-shape magic it
-// also offers that tool's state to the view.
+// A tool that records what reaches it. It answers the view's questions as the
+// tool of its kind does, and as the free-hand or local-shape tool it also offers
+// that tool's state to the view.
 class RecordingTool : public FActionT, public FreeHandToolOps, public LocalShapeToolOps {
 public:
-    RecordingTool(ToolView* view, uint32_t magic) : FActionT(view, nullptr), magic(magic) { ++alive; }
+    using Kind = views::ToolKind;
+    RecordingTool(ToolView* view, Kind kind) : FActionT(view, nullptr), kind(kind) { ++alive; }
     ~RecordingTool() override { --alive; }
 
-    uint32_t GetClassMagic() const override { return magic; }
-    FActionT* Clone() const override { return new RecordingTool(m_pView, magic); }
+    FActionT* Clone() const override { return new RecordingTool(m_pView, kind); }
+    bool TakesPressWithoutAlt() const override
+    {
+        return kind == Kind::FreeHand || kind == Kind::LocalShape || kind == Kind::Ruler;
+    }
+    bool TakesRightPressAlone() const override { return kind == Kind::Ruler; }
+    bool EndsOnRightRelease() const override { return kind == Kind::LocalShape; }
+    bool DrawsIntoScene() const override { return kind == Kind::LocalShape; }
+    bool TakenForAWhile() const override { return kind == Kind::LocalShape || kind == Kind::Ruler; }
+    bool MeasuresDistances() const override { return kind == Kind::Ruler; }
     void OnLButtonDown(unsigned, const CPoint&) override
     {
         calls.push_back("LDown");
@@ -109,11 +119,11 @@ public:
     void Reset() override { ++resets; }
     FreeHandToolOps* FreeHandOps() override
     {
-        return magic == toolmagic::kFreeHandDrawToy ? this : nullptr;
+        return kind == Kind::FreeHand ? this : nullptr;
     }
     LocalShapeToolOps* LocalShapeOps() override
     {
-        return magic == toolmagic::kEditLocalShape ? this : nullptr;
+        return kind == Kind::LocalShape ? this : nullptr;
     }
 
     // FreeHandToolOps
@@ -147,7 +157,7 @@ public:
         return false;
     }
 
-    uint32_t magic;
+    Kind kind;
     std::vector<std::string> calls;
     std::function<void()> onLButtonDown;
     SubMode subMode = SubMode::Outline;

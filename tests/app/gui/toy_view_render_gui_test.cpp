@@ -75,7 +75,7 @@ TEST(ToyViewRenderGui, FramesAfterThePipelinesWereBuiltAsideAreTheSame)
     layout->addWidget(early.CreateViewWindow(&top));
     top.resize(400, 300);
     early.SetDocument(&doc);
-    early.InstallTool(new RecordingTool(&early, toolmagic::kFreeHandDrawToy));
+    early.InstallTool(new RecordingTool(&early, views::ToolKind::FreeHand));
     early.OnInitialUpdate();
     ASSERT_TRUE(early.m_gl.Initialized());
     EXPECT_FALSE(early.m_gl.OnWindow());

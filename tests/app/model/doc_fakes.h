@@ -47,9 +47,7 @@ public:
 
 class OtherTool : public DocTool {
 public:
-    std::uint32_t magic = DocTool::kRulerMagic;
     int resets = 0;
-    std::uint32_t GetClassMagic() const override { return magic; }
     void Reset() override { ++resets; }
 };
 

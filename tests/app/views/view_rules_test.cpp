@@ -13,15 +13,6 @@
 using namespace views;
 using gomb::Pnt3;
 
-TEST(ViewRules, ToolKindByMagic)
-{
-    EXPECT_EQ(ToolKindOf(false, toolmagic::kFreeHandDrawToy), ToolKind::None);
-    EXPECT_EQ(ToolKindOf(true, 0xA661BCEB), ToolKind::FreeHand);
-    EXPECT_EQ(ToolKindOf(true, 0xB21A35F1), ToolKind::LocalShape);
-    EXPECT_EQ(ToolKindOf(true, 0x05DB32AC), ToolKind::Ruler);
-    EXPECT_EQ(ToolKindOf(true, 0x7559B433), ToolKind::Other);
-}
-
 TEST(ViewRules, ToyViewCursorsBySubModeAndKeys)
 {
     struct Case {
