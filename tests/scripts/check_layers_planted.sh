@@ -47,5 +47,8 @@ plant "tool includes the 3D view's header" \
 plant "tool includes the document's header" \
   app/tools/ruler/ruler_measure.cpp '#include "app/model/draw_doc.h"' \
   "includes app/model/draw_doc.h"
+plant "view includes the exchange" \
+  app/views/toy_view_picture.cpp '#include "app/exchange/dropped_file.h"' \
+  "a file of app/views includes a header of app/exchange/"
 
 [ "$failures" = 0 ] || { echo "$failures planted violation(s) not caught"; exit 1; }
