@@ -100,9 +100,6 @@ public:
     virtual void RefreshModelTree() = 0;
     virtual void RenderFlatView() = 0;
 
-    // ---- dropped files: a part library landing at window point (x, y)
-    virtual bool DropLibrary(std::string path, int x, int y) = 0;
-
     // ---- the frame's colour bar (null while the view has no frame)
     ViewFrame* m_pFrame = nullptr;
 

@@ -47,6 +47,9 @@ plant "tool includes the 3D view's header" \
 plant "tool includes the document's header" \
   app/tools/ruler/ruler_measure.cpp '#include "app/model/draw_doc.h"' \
   "includes app/model/draw_doc.h"
+plant "view includes the exchange" \
+  app/views/toy_view_picture.cpp '#include "app/exchange/dropped_file.h"' \
+  "a file of app/views includes a header of app/exchange/"
 plant "sub-mode compared with a number" \
   app/views/toy_view_navigation.cpp 'static bool Planted(FreeHandToolOps& f) { return f.GetSubMode() == 11; }' \
   "a sub-mode is compared with or switched over a bare number"
