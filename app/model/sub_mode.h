@@ -110,12 +110,6 @@ constexpr bool IsLinePaintSubMode(SubMode m)
     return m == SubMode::CurvePaint || IsShapePaintSubMode(m);
 }
 
-// The four paint buttons of the colour bar.
-constexpr bool IsPaintButtonSubMode(SubMode m)
-{
-    return m == SubMode::Brush || m == SubMode::CurvePaint || m == SubMode::Fill || m == SubMode::PickColour;
-}
-
 // A press draws a free-hand stroke that the release commits.
 constexpr bool IsStrokeSubMode(SubMode m)
 {
