@@ -69,12 +69,17 @@ void CToyView::ShowNowIfCovered()
 
 void CToyView::RenderRequested()
 {
+    // A frame asked for draws the tool's overlay too, and may draw a drag over
+    // the drag's kept scene: it goes before an overlay asked for with it (the
+    // brush circle's hover move that comes in one burst with the press and
+    // moves of a flattening drag), which has no kept scene to go over and
+    // would draw a whole frame of every part instead.
     if (m_keepWanted)
         DrawFrame(true, true);
-    else if (m_overlayWanted)
-        DrawToolOverlayFrame(true);
     else if (m_frameWanted)
         DrawFrame(true, false);
+    else if (m_overlayWanted)
+        DrawToolOverlayFrame(true);
 }
 
 void CToyView::FrameShown()
