@@ -51,7 +51,6 @@ public:
     virtual FActionT* GetTool() const = 0;
     // The current tool's class magic, 0 for none.
     virtual uint32_t ToolMagic() const = 0;
-    virtual bool IsFreeHandToolActive() const = 0;
     // Runs one of the view's own commands (command_ids.h), as its menu would.
     virtual void RunViewCommand(unsigned command) = 0;
 

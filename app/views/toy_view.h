@@ -166,9 +166,7 @@ public:
     ToolSettings& Tools() override { return m_tools; }
     SketchSwitches& Sketch() override { return m_sketch; }
     TransformGizmo& Transform() override { return m_transform; }
-    const TransformGizmo& Transform() const { return m_transform; }
     PictureMapping& Mapping() override { return m_mapping; }
-    const PictureMapping& Mapping() const { return m_mapping; }
     gomb::cvector<int>& CopyList() override { return m_copyList; }
     bool RulerShown() const override { return m_rulerShown; }
     void SetRulerShown(bool shown) override { m_rulerShown = shown; }
@@ -219,7 +217,7 @@ public:
     // ---- the tool
     FActionT* GetTool() const override { return m_pTool; }
     uint32_t ToolMagic() const override;
-    bool IsFreeHandToolActive() const override;
+    bool IsFreeHandToolActive() const;
     void RunViewCommand(unsigned command) override;
     // Installs a tool (owned from now on) and renders. The previous tool is
     // deleted, or, while one of its own handlers is still running, as soon as
