@@ -211,7 +211,7 @@ bool CDrawFrame::CreateClient()
     m_flatAdapter = std::make_unique<FlatViewDocAdapter>(*m_pPatView);
     m_pDoc->SetViews(m_toyAdapter.get(), m_flatAdapter.get());
     m_pDoc->SetFrame(this);
-    auto* drops = new LibraryDropFilter(this, m_pToyView);
+    auto* drops = new LibraryDropFilter(this, m_pToyView, &m_pDoc->ForExchange());
     drops->PassDragsOn(m_pToyView->GetContainer());
     drops->PassDragsOn(m_pPatView->GetContainer());
 

@@ -8,6 +8,8 @@
 #include <QWindow>
 
 #include "app/exchange/dropped_file.h"
+#include "app/exchange/library_commands.h"
+#include "app/model/exchange_document.h"
 #include "app/views/toy_view.h"
 #include "platform/local_file_url.h"
 #include "services/project_paths.h"
@@ -36,7 +38,8 @@ std::string DroppedViewFile(const QMimeData* data)
     return droppedfile::KindOfName(path) != droppedfile::Kind::None ? path : std::string();
 }
 
-LibraryDropFilter::LibraryDropFilter(QWidget* frame, CToyView* view) : QObject(frame), m_frame(frame), m_view(view)
+LibraryDropFilter::LibraryDropFilter(QWidget* frame, CToyView* view, ExchangeDocument* doc)
+    : QObject(frame), m_frame(frame), m_view(view), m_doc(doc)
 {
     frame->setAcceptDrops(true);
     frame->installEventFilter(this);
@@ -102,9 +105,26 @@ bool LibraryDropFilter::eventFilter(QObject* watched, QEvent* event)
         }
         drop->acceptProposedAction();
         const qreal ratio = m_view->GetGLWindow()->devicePixelRatio();
-        m_view->DropFile(path, int(local.x() * ratio), int(local.y() * ratio));
+        Take(path, int(local.x() * ratio), int(local.y() * ratio));
         return true;
     }
     default: return false;
+    }
+}
+
+void LibraryDropFilter::Take(const std::string& path, int x, int y)
+{
+    switch (droppedfile::Classify(path)) {
+    case droppedfile::Kind::Library: {
+        gomb::Pnt3 point;
+        if (!m_doc || !m_view->DropPoint(x, y, point))
+            return;
+        // A library that adds nothing says why, as the menu's open does.
+        AddLibraryFile(*m_doc, path, point, false);
+        m_view->Render();
+        break;
+    }
+    case droppedfile::Kind::Picture: m_view->DropPicture(path, x, y); break;
+    case droppedfile::Kind::None: break;
     }
 }

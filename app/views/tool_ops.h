@@ -36,8 +36,9 @@ public:
     // picture region.
     virtual void TransformSketch(int, int) {}
     virtual void AdjustMappedPicture(int, int) {}
-    // A file dropped on the view at window point (x, y); ignored by default.
-    virtual void HandleDroppedFile(const std::string&, int, int) {}
+    // A picture file dropped on the view at window point (x, y); ignored by
+    // default.
+    virtual void HandleDroppedPicture(const std::string&, int, int) {}
     // The spline of the sketch being edited (its control points scale with the wheel).
     virtual gomb::CSpline& SketchSpline() { return m_noSketch; }
     // -1 no handle chosen, 0..2 the x, y or z handle, 3 the free handle.

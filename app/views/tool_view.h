@@ -11,7 +11,6 @@
 // picture mapping.
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "app/views/face_screen_index.h"
 #include "app/views/faction.h"
@@ -180,7 +179,4 @@ public:
     virtual void UpdateTipsPage() = 0;
     virtual void RefreshModelTree() = 0;
     virtual void RenderFlatView() = 0;
-
-    // ---- dropped files: a part library landing at window point (x, y)
-    virtual bool DropLibrary(std::string path, int x, int y) = 0;
 };

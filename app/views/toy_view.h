@@ -265,13 +265,14 @@ public:
     // Draws a frame without showing it and reads it: four bytes a pixel (blue,
     // green, red, alpha), rows bottom-up; false before the view has a context.
     bool ReadFramePixels(std::vector<unsigned char>& pixels, int& width, int& height);
-    // A part library dropped at window point (x, y): its parts land at the model
-    // point there; false when none was added (nothing is reported).
-    bool DropLibrary(std::string path, int x, int y) override;
-    // A file dropped at window point (x, y): the free-hand tool takes part
-    // libraries and pictures (see FFreeHandDrawToy::HandleDroppedFile); under the
-    // other tools only a part library is taken.
-    void DropFile(const std::string& path, int x, int y);
+    // Where a file dropped at window point (x, y) lands: the model point there at
+    // the depth of the origin, as the view is turned now; false before the view
+    // has a context.
+    bool DropPoint(int x, int y, gomb::Pnt3& point);
+    // A picture file dropped at window point (x, y) (the frame has checked that it
+    // is one): the free-hand tool places it (see FFreeHandDrawToy::
+    // HandleDroppedPicture); the other tools take no pictures.
+    void DropPicture(const std::string& path, int x, int y);
 
     // ---- rendering helpers used by tools and gizmos
     // s of the size-following markers: (initial width / W) * half-width / 700.

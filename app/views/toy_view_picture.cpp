@@ -7,9 +7,6 @@
 
 #include "app/views/toy_view.h"
 
-#include "app/exchange/dropped_file.h"
-#include "app/exchange/library_commands.h"
-#include "app/model/toy_view_document.h"
 #include "app/views/offscreen_frame.h"
 #include "app/views/tool_ops.h"
 
@@ -89,37 +86,31 @@ bool CToyView::ReadHiddenFramePixels(std::vector<unsigned char>& pixels, int& wi
     return ok;
 }
 
-bool CToyView::DropLibrary(std::string path, int x, int y)
+bool CToyView::DropPoint(int x, int y, gomb::Pnt3& point)
 {
-    if (!m_pHandedDoc || !m_gl.Initialized())
+    if (!m_gl.Initialized())
         return false;
-    // The model point under the drop, at the depth of the origin.
     m_gl.SceneBegin();
     SetProjection();
     SetModelView();
     RotAxis();
-    const gomb::Pnt3 point = m_gl.Cvt2Dto3D(x, y, gomb::Pnt3(0, 0, 0));
+    point = m_gl.Cvt2Dto3D(x, y, gomb::Pnt3(0, 0, 0));
     m_gl.SceneEnd();
-    // A library that adds nothing says why, as the menu's open does.
-    const bool added = AddLibraryFile(m_pHandedDoc->ForExchange(), path, point, false);
-    Render();
-    return added;
+    return true;
 }
 
-void CToyView::DropFile(const std::string& path, int x, int y)
+void CToyView::DropPicture(const std::string& path, int x, int y)
 {
-    if (FreeHandToolOps* f = FreeHand()) {
-        const int before = f->GetSubMode();
-        {
-            ToolCallScope scope(*this);
-            f->HandleDroppedFile(path, x, y);
-        }
-        // A picture dropped on the model starts picture mapping (one on an empty
-        // model, selection): the tips window and the status line follow the mode.
-        if (FreeHandToolOps* now = FreeHand(); now && now->GetSubMode() != before)
-            UpdateTipsPage();
+    FreeHandToolOps* f = FreeHand();
+    if (!f)
         return;
+    const int before = f->GetSubMode();
+    {
+        ToolCallScope scope(*this);
+        f->HandleDroppedPicture(path, x, y);
     }
-    if (droppedfile::Classify(path) == droppedfile::Kind::Library)
-        DropLibrary(path, x, y);
+    // A picture dropped on the model starts picture mapping (one on an empty
+    // model, selection): the tips window and the status line follow the mode.
+    if (FreeHandToolOps* now = FreeHand(); now && now->GetSubMode() != before)
+        UpdateTipsPage();
 }

@@ -56,5 +56,8 @@ plant "transform mode compared with a number" \
 plant "transform mode switched over by number" \
   app/frame/mode_commands.cpp $'int Page(int transformMode)\n{\n    switch (transformMode) {\n    case 6: return 1;\n    }\n    return 0;\n}' \
   "a transform mode is compared with a bare number"
+plant "view includes the exchange" \
+  app/views/toy_view_picture.cpp '#include "app/exchange/dropped_file.h"' \
+  "a file of app/views includes a header of app/exchange/"
 
 [ "$failures" = 0 ] || { echo "$failures planted violation(s) not caught"; exit 1; }

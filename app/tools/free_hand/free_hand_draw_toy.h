@@ -253,11 +253,11 @@ public:
     // The divide dialog's OK (edit) or Cancel (handed on to FreeHandDivide).
     void FinishDivideSketch(bool edit);
 
-    // ---- pictures over the model and dropped files (a family of its own,
-    // FreeHandPicture): the sketch dialog's OK (map) or Cancel, and a file
-    // dropped on the view at a window point (handed on).
+    // ---- pictures over the model and dropped ones (a family of its own,
+    // FreeHandPicture): the sketch dialog's OK (map) or Cancel, and a picture
+    // file dropped on the view at a window point (handed on).
     void FinishPictureSketch(bool map);
-    void HandleDroppedFile(const std::string& path, int x, int y) override;
+    void HandleDroppedPicture(const std::string& path, int x, int y) override;
 
     // ---- painting (a family of its own, FreeHandPaint)
     // The sketch dialog of line and shape paint closes: OK paints, Cancel drops

@@ -60,9 +60,9 @@ void FFreeHandDrawToy::AdjustMappedPicture(int x, int y)
     FreeHandPicture(*this).AdjustMappedPicture(x, y);
 }
 
-void FFreeHandDrawToy::HandleDroppedFile(const std::string& path, int x, int y)
+void FFreeHandDrawToy::HandleDroppedPicture(const std::string& path, int x, int y)
 {
-    FreeHandPicture(*this).HandleDroppedFile(path, x, y);
+    FreeHandPicture(*this).HandleDroppedPicture(path, x, y);
 }
 
 void FFreeHandDrawToy::ApplyPendingMoves()

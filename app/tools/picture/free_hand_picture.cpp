@@ -12,7 +12,6 @@
 #include <exception>
 
 #include "app/exchange/background_picture.h"
-#include "app/exchange/dropped_file.h"
 #include "app/model/tool_document.h"
 #include "app/tools/picture/picture_map_logic.h"
 #include "app/tools/picture/picture_space.h"
@@ -273,29 +272,19 @@ void FreeHandPicture::AdjustMappedPicture(int x, int y)
 
 // ------------------------------------------------------------------ dropped files
 
-void FreeHandPicture::HandleDroppedFile(const std::string& path, int x, int y)
+void FreeHandPicture::HandleDroppedPicture(const std::string& path, int x, int y)
 {
     if (path.empty() || !m_tool.Document())
         return;
-    switch (droppedfile::Classify(path)) {
-    case droppedfile::Kind::Library:
-        m_tool.View().DropLibrary(path, x, y);
-        break;
-    case droppedfile::Kind::Picture:
-        if (m_tool.Document()->Model().size() > 0) {
-            // A damaged picture says so, as the background picture's load does.
-            if (!DropPictureOnModel(path, x, y))
-                platform::Message(bgpicture::kUnreadablePicture);
-        } else {
-            m_tool.Document()->LoadBackgroundPicture(path);
-            m_tool.SetSubMode(-1);
-        }
-        m_tool.View().Render();
-        break;
-    case droppedfile::Kind::None:
-        // A directory, pipe, device, oversized file or other type: refused quietly.
-        break;
+    if (m_tool.Document()->Model().size() > 0) {
+        // A damaged picture says so, as the background picture's load does.
+        if (!DropPictureOnModel(path, x, y))
+            platform::Message(bgpicture::kUnreadablePicture);
+    } else {
+        m_tool.Document()->LoadBackgroundPicture(path);
+        m_tool.SetSubMode(-1);
     }
+    m_tool.View().Render();
 }
 
 int FreeHandPicture::DroppedPictureTexture(const std::string& path)
@@ -331,7 +320,7 @@ int FreeHandPicture::DroppedPictureTexture(const std::string& path)
 
 bool FreeHandPicture::DropPictureOnModel(const std::string& path, int x, int y)
 {
-    if (!m_tool.Document() || droppedfile::Classify(path) != droppedfile::Kind::Picture)
+    if (!m_tool.Document())
         return false;
     // The codecs cap the picture's size before they allocate it.
     gomb::PixelImage picture;

@@ -90,11 +90,11 @@ public:
     // An arrow key moves the placed picture three pixels; with Shift, up and
     // down scale it, left and right turn it.
     void PictureKey(unsigned key);
-    // A file dropped on the view at window point (x, y): a part library adds its
-    // parts there, a picture is placed over the model there (or becomes the
-    // background picture of an empty model); anything else, a directory, pipe or
-    // oversized file is refused without a word.
-    void HandleDroppedFile(const std::string& path, int x, int y);
+    // A picture file dropped on the view at window point (x, y), a regular file
+    // within the size a drop takes (the frame checked it): placed over the model
+    // there, or the background picture of an empty model. A damaged picture says
+    // so.
+    void HandleDroppedPicture(const std::string& path, int x, int y);
     // Places a picture file over the model centred at the window point, one
     // picture pixel a model unit; false, nothing changed, when it was not read.
     bool DropPictureOnModel(const std::string& path, int x, int y);

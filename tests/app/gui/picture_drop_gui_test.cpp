@@ -246,6 +246,60 @@ TEST(PictureDropGui, DroppedFilesAreTakenOrRefusedWithTheirReason)
     EXPECT_EQ(prompter.Texts(), std::vector<std::string>{"不能生成多于50个模型！"});
 }
 
+TEST(PictureDropGui, UnderTheOtherToolsOnlyLibrariesAreTakenWhereTheyAreDropped)
+{
+    servicestest::RecordingPrompter prompter;
+    servicestest::ScriptedFileDialog dialog;
+    testsupport::TempDir dir;
+    PictureWindow w;
+    ASSERT_TRUE(w.exposed);
+    CDrawDoc& doc = *w.doc;
+    CToyView& view = *w.view;
+    const CPoint c = w.Centre();
+
+    const std::string picture = dir.file("quarters.png");
+    gomb::PixelImage quarters = QuarterPicture(64, 48);
+    ASSERT_TRUE(imagetest::WriteFileWith<gomb::PNGImage>(picture, quarters, true));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("plain.tob"), "not a library at all"));
+    w.AddParts({{meshfix::Cube(100), 0.0}});
+    doc.m_model.selIdx.push_back(0);
+    dialog.Choose(dir.file("cube"));
+    ASSERT_TRUE(w.Execute(cmd::kSaveToyLib));
+    ASSERT_TRUE(std::filesystem::exists(dir.file("cube.tob")));
+    ASSERT_TRUE(w.Execute(cmd::kRuler));
+    ASSERT_FALSE(view.IsFreeHandToolActive());
+
+    // The library's parts land with their centre under the drop point.
+    const struct {
+        const char* name;
+        CPoint at;
+        int partsAfter;
+        std::vector<std::string> messages;
+    } drops[] = {
+        {"quarters.png", c, 1, {}},
+        {"plain.tob", c, 1, {"无法打开该文件！"}},
+        {"cube.tob", CPoint(c.x + 120, c.y - 60), 2, {}},
+    };
+    for (const auto& d : drops) {
+        SCOPED_TRACE(d.name);
+        prompter.Clear();
+        EXPECT_TRUE(w.DropAt(dir.file(d.name), d.at));
+        EXPECT_EQ(prompter.Texts(), d.messages);
+        ASSERT_EQ(doc.m_model.size(), d.partsAfter);
+        EXPECT_FALSE(view.m_showPicture) << "the ruler takes no pictures";
+        EXPECT_LT(doc.m_bgTexture, 0);
+        EXPECT_FALSE(view.Mapping().Active());
+        if (d.partsAfter < 2)
+            continue;
+        gomb::Pnt3 max, min;
+        doc.m_model.subToys[1].mesh3D.GetRect3D(max, min);
+        const CPoint landed = w.WindowOf((max + min) * 0.5, true);
+        EXPECT_NEAR(landed.x, d.at.x, 3);
+        EXPECT_NEAR(landed.y, d.at.y, 3);
+    }
+    EXPECT_FALSE(view.IsFreeHandToolActive());
+}
+
 TEST(PictureDropGui, FilesDraggedOverTheViewsGoOnToTheWindowsAroundThem)
 {
     // The views' native windows do not keep drags: a project over the 3D view
