@@ -3,8 +3,9 @@
 // outline with the picture coordinates of its points), where it is placed over
 // the model (moved, turned, scaled by the mapping's drags) and the picture's
 // frame. The view owns one, draws it while it is placed and hands it to its
-// tools (ToolView::Mapping). Begin and End place and take it away, so that
-// whether it is placed and how the next region is outlined change together.
+// tools (ToolView::Mapping). Begin places a region and End takes it away, so
+// that the region, its placement, whether it is placed and how the next region
+// is outlined change together.
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 
@@ -16,11 +17,22 @@ public:
     // A region is placed over the model and drawn there.
     bool Active() const { return m_active; }
 
-    // Places the region set in outline, texCoords and centre, not yet moved,
-    // turned or scaled, in the picture's frame (model x and y); shape is how
-    // the next region will be outlined.
-    void Begin(const gomb::Pnt3& frameCentre_, float frameHalfWidth_, float frameHalfHeight_, int shape)
+    // A region cut from a picture: its outline, the picture coordinates (u, v)
+    // of each outline point, and its centre.
+    struct Region {
+        gomb::cvector<gomb::Pnt3> outline;
+        gomb::cvector<double> texCoords;
+        gomb::Pnt3 centre;
+    };
+    // Places `region` over the model, not yet moved, turned or scaled, in the
+    // picture's frame (model x and y); shape is how the next region will be
+    // outlined.
+    void Begin(const Region& region, const gomb::Pnt3& frameCentre_, float frameHalfWidth_, float frameHalfHeight_,
+        int shape)
     {
+        outline = region.outline;
+        texCoords = region.texCoords;
+        centre = region.centre;
         offset = gomb::Pnt3(0, 0, 0);
         scale = 1.0f;
         angle = 0.0f;
@@ -39,11 +51,11 @@ public:
     // The placed region leaves the model.
     void End() { m_active = false; }
 
-    // ---- the region
+    // ---- the region placed (set by Begin)
     gomb::cvector<gomb::Pnt3> outline;
     gomb::cvector<double> texCoords; // (u, v) per outline point
     gomb::Pnt3 centre;
-    // ---- its placement
+    // ---- its placement (the mapping's drags move, turn and scale it)
     gomb::Pnt3 offset;
     float scale = 1.0f;
     float angle = 0.0f;

@@ -39,11 +39,12 @@ using gomb::Pnt3;
 
 namespace {
 
-// Shows the picture of texture `texture` mapped in its frame, not yet moved,
-// turned or scaled; shape is how the next region will be outlined.
-void ShowMappedPicture(ToolView& view, ToolDocument& doc, const picturemap::Frame& frame, int texture, int shape)
+// Shows the region of the picture of texture `texture` mapped in its frame,
+// not yet moved, turned or scaled; shape is how the next region will be outlined.
+void ShowMappedPicture(ToolView& view, ToolDocument& doc, const PictureMapping::Region& region,
+    const picturemap::Frame& frame, int texture, int shape)
 {
-    view.Mapping().Begin(frame.centre, float(frame.halfWidth), float(frame.halfHeight), shape);
+    view.Mapping().Begin(region, frame.centre, float(frame.halfWidth), float(frame.halfHeight), shape);
     doc.SetMappedPictureTexture(texture);
 }
 
@@ -184,23 +185,21 @@ void FreeHandPicture::MakePictureSketch(const gomb::cvector<Pnt3>& outline)
 
 void FreeHandPicture::StartPictureMapping(const gomb::cvector<Pnt3>& outline, const picturemap::Frame& frame)
 {
-    PictureMapping& map = m_tool.View().Mapping();
-    Pnt3 centre(0, 0, 0);
-    gomb::cvector<double> coords;
+    PictureMapping::Region region;
+    region.outline = outline;
+    region.centre = Pnt3(0, 0, 0);
     for (int i = 0; i < int(outline.size()); ++i) {
-        centre += outline[i];
+        region.centre += outline[i];
         Pnt2 uv;
         picturemap::PictureCoords(frame, outline[i], uv);
-        coords.push_back(uv.x);
-        coords.push_back(uv.y);
+        region.texCoords.push_back(uv.x);
+        region.texCoords.push_back(uv.y);
     }
     if (outline.size() > 0)
-        centre = centre * (1.0 / outline.size());
-    map.outline = outline;
-    map.texCoords = coords;
-    map.centre = centre;
+        region.centre = region.centre * (1.0 / outline.size());
     // The region outlined keeps its way of outlining for the next one.
-    ShowMappedPicture(m_tool.View(), *m_tool.Document(), frame, m_tool.Document()->PictureTexture(), map.Shape());
+    ShowMappedPicture(m_tool.View(), *m_tool.Document(), region, frame, m_tool.Document()->PictureTexture(),
+        m_tool.View().Mapping().Shape());
     m_tool.RecordGeometryStep(gomb::cvector<bool>());
 }
 
@@ -340,16 +339,15 @@ bool FreeHandPicture::DropPictureOnModel(const std::string& path, int x, int y)
     if (texture < 0)
         return false;
 
-    PictureMapping& map = m_tool.View().Mapping();
-    map.outline = outline;
-    map.texCoords.clear();
+    PictureMapping::Region region;
+    region.outline = outline;
     for (int i = 0; i < int(uv.size()); ++i) {
-        map.texCoords.push_back(uv[i].x);
-        map.texCoords.push_back(uv[i].y);
+        region.texCoords.push_back(uv[i].x);
+        region.texCoords.push_back(uv[i].y);
     }
-    map.centre = frame.centre;
+    region.centre = frame.centre;
     // A dropped picture's region is followed by one outlined with the rectangle band.
-    ShowMappedPicture(m_tool.View(), *m_tool.Document(), frame, texture, 0);
+    ShowMappedPicture(m_tool.View(), *m_tool.Document(), region, frame, texture, 0);
     m_tool.SetSubMode(32);
     return true;
 }

@@ -200,7 +200,7 @@ TEST(ToyViewCommandsGui, PaintCommandsPressTheirButtonAndSetTheBrushUnit)
     EXPECT_EQ(t.frame.buttons, (std::vector<bool>{false, false, false, false}));
 
     t.SetParts(1);
-    t.s.view.Mapping().Begin(Pnt3(0, 0, 0), 0, 0, t.s.view.Mapping().Shape()); // a picture placed
+    t.s.view.Mapping().Begin({}, Pnt3(0, 0, 0), 0, 0, t.s.view.Mapping().Shape()); // a picture placed
     t.s.view.m_showPicture = true;
     ASSERT_TRUE(t.Execute(kBrush));
     ASSERT_TRUE(t.Execute(kPictureMap));
