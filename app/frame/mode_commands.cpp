@@ -203,16 +203,16 @@ CommandState ShowTextureState(int parts, bool& showTexture)
     return {false, false};
 }
 
-int TipsPageNumber(views::ToolKind tool, int subMode, int sketchSubMode, int transformMode)
+int TipsPageNumber(views::ToolKind tool, int subMode, int sketchSubMode, TransformMode transformMode)
 {
     switch (tool) {
     case views::ToolKind::FreeHand: {
         int page = 10001 + (subMode == 11 ? sketchSubMode : subMode);
-        if (transformMode == 5)
+        if (transformMode == TransformMode::Rotate)
             page = 40001;
-        else if (transformMode == 6)
+        else if (transformMode == TransformMode::Move)
             page = 40002;
-        else if (transformMode == 7)
+        else if (transformMode == TransformMode::Scale)
             page = 40003;
         return page;
     }
@@ -249,15 +249,15 @@ std::vector<int> TipsPageIds()
     for (int m : FreeHandSubModes()) {
         if (m == 11) {
             for (int drawn : kSketchSubModes)
-                ids.insert(TipsPageNumber(views::ToolKind::FreeHand, 11, drawn, -1));
+                ids.insert(TipsPageNumber(views::ToolKind::FreeHand, 11, drawn, TransformMode::None));
         } else {
-            ids.insert(TipsPageNumber(views::ToolKind::FreeHand, m, 0, -1));
+            ids.insert(TipsPageNumber(views::ToolKind::FreeHand, m, 0, TransformMode::None));
         }
     }
-    for (int transform : {5, 6, 7})
+    for (TransformMode transform : {TransformMode::Rotate, TransformMode::Move, TransformMode::Scale})
         ids.insert(TipsPageNumber(views::ToolKind::FreeHand, 0, 0, transform));
-    ids.insert(TipsPageNumber(views::ToolKind::LocalShape, 0, 0, -1));
-    ids.insert(TipsPageNumber(views::ToolKind::Ruler, 0, 0, -1));
+    ids.insert(TipsPageNumber(views::ToolKind::LocalShape, 0, 0, TransformMode::None));
+    ids.insert(TipsPageNumber(views::ToolKind::Ruler, 0, 0, TransformMode::None));
     return std::vector<int>(ids.begin(), ids.end());
 }
 

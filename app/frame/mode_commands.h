@@ -131,7 +131,7 @@ CommandState ShowTextureState(int parts, bool& showTexture);
 // ---- tips page
 // The page number of the current tool; 0 when no tool is current.
 // sketchSubMode is the sub-mode the sketch was drawn in (read in sub-mode 11).
-int TipsPageNumber(views::ToolKind tool, int subMode, int sketchSubMode, int transformMode);
+int TipsPageNumber(views::ToolKind tool, int subMode, int sketchSubMode, TransformMode transformMode);
 // Every page number TipsPageNumber gives for the tools, the free-hand tool's
 // sub-modes (sketch editing through each sub-mode that draws a sketch) and the
 // part transforms, ascending and each once: the pages the program must ship.

@@ -129,8 +129,19 @@ void CToyView::AfterToolCall()
 
 void CToyView::ReleasePaintButtons()
 {
+    ShowPaintButtons(false, false, false, false);
+}
+
+void CToyView::ShowPaintButtons(bool brush, bool line, bool fill, bool pick)
+{
     if (m_pFrame)
-        m_pFrame->SetToolButtonStates(false, false, false, false);
+        m_pFrame->SetToolButtonStates(brush, line, fill, pick);
+}
+
+void CToyView::ShowPaletteColour(uint32_t colour)
+{
+    if (m_pFrame)
+        m_pFrame->SetPaletteButtonColour(colour);
 }
 
 // ---- status line
@@ -147,7 +158,7 @@ std::string CToyView::CurrentToolHint() const
 {
     const views::ToolKind kind = views::ToolKindOf(m_pTool != nullptr, ToolMagic());
     const FreeHandToolOps* f = FreeHand();
-    return views::ToolHintText(kind, f ? f->GetSubMode() : 0, m_transformMode);
+    return views::ToolHintText(kind, f ? f->GetSubMode() : 0, m_transform.Mode());
 }
 
 void CToyView::ShowCoordinateReadout(const CPoint& point)
@@ -194,7 +205,7 @@ void CToyView::ShowPartAndViewNames()
 void CToyView::SetCurCursor()
 {
     const FreeHandToolOps* f = FreeHand();
-    const int id = views::ToyViewCursorId(platform::keystate::IsAltDown(), m_lButtonHeld, m_rButtonHeld, m_transformMode,
+    const int id = views::ToyViewCursorId(platform::keystate::IsAltDown(), m_lButtonHeld, m_rButtonHeld, m_transform.Mode(),
         views::ToolKindOf(m_pTool != nullptr, ToolMagic()), f ? f->GetSubMode() : 0);
     if (id == views::kCursorBase)
         CBaseView::SetCurCursor();

@@ -109,7 +109,7 @@ double CToyView::BrushCircleRadius()
     if (!views::SubModeShowsBrushCircle(sub))
         return -1;
     if (sub == 16)
-        return m_brushRadius;
+        return m_tools.brushRadius;
     return views::PaintBrushRadius(f->BrushSize(), f->BrushUnitLength());
 }
 
@@ -323,7 +323,7 @@ bool CToyView::WholeFramesKeepScene()
     // picture; the idle priming builds it right after, and later frames keep.
     const bool pressDrawsOverScene = f && f->PressDrawsOverScene() && m_framesShown > 0;
     return f && (overlayGesture || pressDrawsOverScene) && !platform::keystate::IsAltDown()
-        && !(m_transformMode >= 5 && m_transformMode <= 7);
+        && !m_transform.IsActive();
 }
 
 void CToyView::RenderToolOverlay(bool flip)

@@ -47,6 +47,15 @@ plant "tool includes the 3D view's header" \
 plant "tool includes the document's header" \
   app/tools/ruler/ruler_measure.cpp '#include "app/model/draw_doc.h"' \
   "includes app/model/draw_doc.h"
+plant "tool includes another view header" \
+  app/tools/ruler/ruler_measure.cpp '#include "app/views/pat_view.h"' \
+  "a tool includes a header of app/views/ other than tool_view.h"
+plant "transform mode compared with a number" \
+  app/views/toy_view.cpp 'static const bool kTurning = TransformModeNumber(TransformMode::Rotate) == 5;' \
+  "a transform mode is compared with a bare number"
+plant "transform mode switched over by number" \
+  app/frame/mode_commands.cpp $'int Page(int transformMode)\n{\n    switch (transformMode) {\n    case 6: return 1;\n    }\n    return 0;\n}' \
+  "a transform mode is compared with a bare number"
 plant "view includes the exchange" \
   app/views/toy_view_picture.cpp '#include "app/exchange/dropped_file.h"' \
   "a file of app/views includes a header of app/exchange/"

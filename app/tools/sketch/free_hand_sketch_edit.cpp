@@ -251,7 +251,7 @@ void FreeHandSketchEdit::CommitSketchEdit(int x, int y)
                 ModelSpaceScope scope(*m_pView);
                 for (int i = 0; i < n; ++i) {
                     Pnt3 w;
-                    m_pView->m_gl.Cvt3Dto2D(&w, &s.p(i));
+                    m_pView->Gl().Cvt3Dto2D(&w, &s.p(i));
                     windowPts.push_back(w);
                 }
             }
@@ -295,7 +295,7 @@ void FreeHandSketchEdit::TransformSketch(int x, int y)
         // A revolve sketch keeps its axis upright, and so does any sketch drawn
         // while symmetric sketching is on.
         const int drawn = m_tool.SketchSubMode();
-        if (drawn == 1 || ((drawn == 0 || drawn == 9 || drawn == 35) && m_pView->m_symmetricSketch))
+        if (drawn == 1 || ((drawn == 0 || drawn == 9 || drawn == 35) && m_pView->Sketch().symmetric))
             return;
         const Pnt3 v = m_tool.ViewDirection().Normalize();
         const Pnt3 B = m_tool.ModelPointAt(m_ptPrev.x, m_ptPrev.y);
@@ -325,7 +325,7 @@ bool FreeHandSketchEdit::SketchKey(unsigned key)
     const Pnt3 c = Centroid(pts);
     if (keys::IsShiftDown() && (key == keys::kLeft || key == keys::kRight)) {
         const int drawn = m_tool.SketchSubMode();
-        if (drawn == 1 || ((drawn == 0 || drawn == 9 || drawn == 35) && m_pView->m_symmetricSketch))
+        if (drawn == 1 || ((drawn == 0 || drawn == 9 || drawn == 35) && m_pView->Sketch().symmetric))
             return false;
         const Pnt3 axis = m_tool.ViewDirection().Normalize();
         const double angle = key == keys::kLeft ? -kArrowKeyTurn : kArrowKeyTurn;

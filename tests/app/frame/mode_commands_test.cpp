@@ -18,7 +18,7 @@ TEST(ModeCommands, TableOfSubModesPagesAndStatesWithZeroOneAndTwoParts)
         const ModeCommand* cmd = FindModeCommand(row.id);
         ASSERT_NE(cmd, nullptr) << row.id;
         EXPECT_EQ(cmd->subMode, row.subMode) << row.id;
-        EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, cmd->subMode, 0, -1), row.page) << row.id;
+        EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, cmd->subMode, 0, TransformMode::None), row.page) << row.id;
         for (int parts = 0; parts <= 2; ++parts) {
             ToolState in;
             in.freeHand = true;
@@ -138,15 +138,15 @@ TEST(ModeCommands, PreparationsOfTheTable)
 TEST(ModeCommands, TipsPageOfEachTool)
 {
     // Sketch editing shows the page of the sub-mode the sketch was drawn in.
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 11, 9, -1), 10010);
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 11, 0, -1), 10001);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 11, 9, TransformMode::None), 10010);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 11, 0, TransformMode::None), 10001);
     // A transform replaces the sub-mode's page.
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 22, 0, 5), 40001);
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 11, 9, 6), 40002);
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 0, 0, 7), 40003);
-    EXPECT_EQ(TipsPageNumber(ToolKind::LocalShape, 22, 0, 5), 20001);
-    EXPECT_EQ(TipsPageNumber(ToolKind::Ruler, 0, 0, -1), 30001);
-    EXPECT_EQ(TipsPageNumber(ToolKind::None, 0, 0, -1), 0);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 22, 0, TransformMode::Rotate), 40001);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 11, 9, TransformMode::Move), 40002);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, 0, 0, TransformMode::Scale), 40003);
+    EXPECT_EQ(TipsPageNumber(ToolKind::LocalShape, 22, 0, TransformMode::Rotate), 20001);
+    EXPECT_EQ(TipsPageNumber(ToolKind::Ruler, 0, 0, TransformMode::None), 30001);
+    EXPECT_EQ(TipsPageNumber(ToolKind::None, 0, 0, TransformMode::None), 0);
     EXPECT_EQ(TipsPagePath("/opt/q", 10010, true), "/opt/q/Resources/chn/helpcontent/tool/10010/index.html");
     EXPECT_EQ(TipsPagePath("/opt/q", 40002, false), "/opt/q/Resources/eng/helpcontent/tool/40002/index.html");
 }

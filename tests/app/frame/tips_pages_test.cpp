@@ -70,13 +70,13 @@ TEST(TipsPages, PageNumbersCoverEveryModeCommandAndNothingElseIsShipped)
     const std::set<int> known(ids.begin(), ids.end());
     // The commands' sub-modes, sketch editing after each of them and the transforms.
     for (const ModeCommand& c : ModeCommands()) {
-        EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::FreeHand, c.subMode, 0, -1))) << c.id;
-        EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::FreeHand, 11, c.subMode, -1))) << c.id;
+        EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::FreeHand, c.subMode, 0, TransformMode::None))) << c.id;
+        EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::FreeHand, 11, c.subMode, TransformMode::None))) << c.id;
     }
-    for (int transform : {5, 6, 7})
+    for (TransformMode transform : {TransformMode::Rotate, TransformMode::Move, TransformMode::Scale})
         EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::FreeHand, 0, 0, transform)));
-    EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::LocalShape, 0, 0, -1)));
-    EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::Ruler, 0, 0, -1)));
+    EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::LocalShape, 0, 0, TransformMode::None)));
+    EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::Ruler, 0, 0, TransformMode::None)));
     EXPECT_EQ(known.count(0), 0u);
 
     // A page folder under another number would be one the program never shows.
@@ -105,7 +105,7 @@ TEST(TipsPages, NoPageSaysAnEditTakesThePaintOff)
                 testsupport::ReadFile(TipsPagePath(parent, id, chinese))));
             EXPECT_FALSE(page.contains(lost)) << TipsPagePath(parent, id, chinese);
         }
-        const int refinement = TipsPageNumber(views::ToolKind::FreeHand, 15, 0, -1);
+        const int refinement = TipsPageNumber(views::ToolKind::FreeHand, 15, 0, TransformMode::None);
         const QString page = utf8(QByteArray::fromStdString(
             testsupport::ReadFile(TipsPagePath(parent, refinement, chinese))));
         EXPECT_TRUE(page.contains(chinese ? QStringLiteral("颜色保留") : QStringLiteral("paint stays")))
@@ -128,8 +128,8 @@ TEST(TipsPages, EveryToolWhoseStrokeBecomesASketchSaysSo)
     QStringDecoder utf8(QStringDecoder::Utf8);
     for (const auto& s : sketching) {
         // The page shown while drawing and the one shown while the sketch is edited.
-        const int page = TipsPageNumber(views::ToolKind::FreeHand, s.subMode, 0, -1);
-        EXPECT_EQ(TipsPageNumber(views::ToolKind::FreeHand, 11, s.subMode, -1), page) << s.tool;
+        const int page = TipsPageNumber(views::ToolKind::FreeHand, s.subMode, 0, TransformMode::None);
+        EXPECT_EQ(TipsPageNumber(views::ToolKind::FreeHand, 11, s.subMode, TransformMode::None), page) << s.tool;
         for (bool chinese : {true, false}) {
             const QString text = utf8(QByteArray::fromStdString(
                 testsupport::ReadFile(TipsPagePath(parent, page, chinese))));

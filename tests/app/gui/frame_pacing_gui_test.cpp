@@ -252,8 +252,8 @@ TEST(FramePacingGui, AnAltTurnOfASlowModelStopsTheFramesItsMovesOvertakeAndDraws
 // drawn before the next.
 TEST(FramePacingGui, ATransformDragIsDrawnWithItsPressAndEndsAsWithSlowMoves)
 {
-    for (const int state : {5, 6, 7}) {
-        SCOPED_TRACE(state);
+    for (const TransformMode state : {TransformMode::Rotate, TransformMode::Move, TransformMode::Scale}) {
+        SCOPED_TRACE(TransformModeNumber(state));
         // The drag on a fresh view, its moves queued in two bursts on a slow
         // model or each drawn before the next; the part's vertices at the end.
         auto drag = [state](bool queued) {
@@ -267,7 +267,7 @@ TEST(FramePacingGui, ATransformDragIsDrawnWithItsPressAndEndsAsWithSlowMoves)
             t.tool->SetSubMode(-1);
             t.tool->m_pickedToys.push_back(0);
             t.tool->m_nFirstPickedToy = 0;
-            v.m_transformMode = state;
+            v.Transform().SetMode(state);
             if (queued) // every whole frame counts as slow; the pause is long
                 v.SetDragFrameTiming(0, 60000);
             v.Render();
@@ -462,7 +462,7 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
         const char* name;
         int renderMode;
         Tool tool;
-        int transformMode;
+        TransformMode transformMode;
         bool keeps;
         // The pointer rests over the part, and a still frame is drawn, before the press.
         bool hovered;
@@ -476,17 +476,17 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
         bool hoverInBurst = false;
     };
     const DragCase cases[] = {
-        {"moved, solid", 1, Tool::Transform, 6, true, false},
-        {"turned, painted look", 2, Tool::Transform, 5, true, false},
-        {"scaled, solid", 1, Tool::Transform, 7, true, false},
-        {"scaled, wire frame", 0, Tool::Transform, 7, false, false},
-        {"flattened, selected", 2, Tool::Flatten, -1, true, false},
-        {"flattened after a hover", 1, Tool::Flatten, -1, true, true},
-        {"flattened, the hover in the press's burst", 1, Tool::Flatten, -1, true, true, false, true},
-        {"handle pulled after a hover", 1, Tool::Handle, -1, true, true},
-        {"moved, transparent", 3, Tool::Transform, 6, false, false},
-        {"moved, picked by the press", 1, Tool::Transform, 6, true, false, true},
-        {"turned, picked by the press, painted look", 2, Tool::Transform, 5, true, false, true},
+        {"moved, solid", 1, Tool::Transform, TransformMode::Move, true, false},
+        {"turned, painted look", 2, Tool::Transform, TransformMode::Rotate, true, false},
+        {"scaled, solid", 1, Tool::Transform, TransformMode::Scale, true, false},
+        {"scaled, wire frame", 0, Tool::Transform, TransformMode::Scale, false, false},
+        {"flattened, selected", 2, Tool::Flatten, TransformMode::None, true, false},
+        {"flattened after a hover", 1, Tool::Flatten, TransformMode::None, true, true},
+        {"flattened, the hover in the press's burst", 1, Tool::Flatten, TransformMode::None, true, true, false, true},
+        {"handle pulled after a hover", 1, Tool::Handle, TransformMode::None, true, true},
+        {"moved, transparent", 3, Tool::Transform, TransformMode::Move, false, false},
+        {"moved, picked by the press", 1, Tool::Transform, TransformMode::Move, true, false, true},
+        {"turned, picked by the press, painted look", 2, Tool::Transform, TransformMode::Rotate, true, false, true},
     };
     for (const DragCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -514,7 +514,7 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
                 t.tool->m_pickedToys.push_back(0);
                 t.tool->m_nFirstPickedToy = 0;
             }
-            v.m_transformMode = c.transformMode;
+            v.Transform().SetMode(c.transformMode);
         } else if (c.tool == Tool::Flatten) {
             t.tool->SetSubMode(16);
             t.doc.m_model.selIdx.push_back(0);

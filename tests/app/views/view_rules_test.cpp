@@ -26,50 +26,52 @@ TEST(ViewRules, ToyViewCursorsBySubModeAndKeys)
 {
     struct Case {
         bool alt, l, r;
-        int transform;
+        TransformMode transform;
         ToolKind tool;
         int sub;
         int id;
     };
     const ToolKind F = ToolKind::FreeHand;
+    const TransformMode None = TransformMode::None, Rot = TransformMode::Rotate, Mov = TransformMode::Move,
+                        Sca = TransformMode::Scale;
     const Case cases[] = {
         // Alt decides first, whatever the tool.
-        {true, true, true, -1, F, 22, kCursorZoom},
-        {true, true, false, -1, F, 22, kCursorRotate}, // not the brush
-        {true, false, true, 6, F, 0, kCursorPan},
-        {true, false, false, 5, F, 22, kCursorBase},
+        {true, true, true, None, F, 22, kCursorZoom},
+        {true, true, false, None, F, 22, kCursorRotate}, // not the brush
+        {true, false, true, Mov, F, 0, kCursorPan},
+        {true, false, false, Rot, F, 22, kCursorBase},
         // Then the transform mode.
-        {false, false, false, 6, F, 22, kCursorPan},
-        {false, false, false, 5, ToolKind::Ruler, 0, kCursorRotate},
-        {false, false, false, 7, ToolKind::None, 0, kCursorZoom},
+        {false, false, false, Mov, F, 22, kCursorPan},
+        {false, false, false, Rot, ToolKind::Ruler, 0, kCursorRotate},
+        {false, false, false, Sca, ToolKind::None, 0, kCursorZoom},
         // Then the free-hand tool's sub-mode.
-        {false, false, false, -1, F, 22, kCursorBrush},
-        {false, false, false, -1, F, 24, kCursorFill},
-        {false, false, false, -1, F, 25, kCursorPickColour},
-        {false, false, false, -1, F, 12, kCursorArrow},
-        {false, false, false, -1, F, 13, kCursorArrow},
-        {false, false, false, -1, F, 18, kCursorArrow},
-        {false, false, false, -1, F, 0, kCursorSketch},
-        {false, false, false, -1, F, 1, kCursorSketch},
-        {false, false, false, -1, F, 23, kCursorSketch},
-        {false, false, false, -1, F, 35, kCursorSketch},
-        {false, false, false, -1, F, 3, kCursorShape},
-        {false, false, false, -1, F, 8, kCursorShape},
-        {false, false, false, -1, F, 9, kCursorShape},
-        {false, false, false, -1, F, 10, kCursorShape},
-        {false, false, false, -1, F, 26, kCursorShape},
-        {false, false, false, -1, F, 27, kCursorShape},
-        {false, false, false, -1, F, -1, kCursorArrow},
-        {false, false, false, -1, F, 2, kCursorArrow},
-        {false, false, false, -1, F, 11, kCursorArrow},
-        {false, false, false, -1, F, 28, kCursorArrow},
+        {false, false, false, None, F, 22, kCursorBrush},
+        {false, false, false, None, F, 24, kCursorFill},
+        {false, false, false, None, F, 25, kCursorPickColour},
+        {false, false, false, None, F, 12, kCursorArrow},
+        {false, false, false, None, F, 13, kCursorArrow},
+        {false, false, false, None, F, 18, kCursorArrow},
+        {false, false, false, None, F, 0, kCursorSketch},
+        {false, false, false, None, F, 1, kCursorSketch},
+        {false, false, false, None, F, 23, kCursorSketch},
+        {false, false, false, None, F, 35, kCursorSketch},
+        {false, false, false, None, F, 3, kCursorShape},
+        {false, false, false, None, F, 8, kCursorShape},
+        {false, false, false, None, F, 9, kCursorShape},
+        {false, false, false, None, F, 10, kCursorShape},
+        {false, false, false, None, F, 26, kCursorShape},
+        {false, false, false, None, F, 27, kCursorShape},
+        {false, false, false, None, F, -1, kCursorArrow},
+        {false, false, false, None, F, 2, kCursorArrow},
+        {false, false, false, None, F, 11, kCursorArrow},
+        {false, false, false, None, F, 28, kCursorArrow},
         // Other tools and no tool: the arrow.
-        {false, true, false, -1, ToolKind::LocalShape, 22, kCursorArrow},
-        {false, false, false, -1, ToolKind::None, 22, kCursorArrow},
+        {false, true, false, None, ToolKind::LocalShape, 22, kCursorArrow},
+        {false, false, false, None, ToolKind::None, 22, kCursorArrow},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToyViewCursorId(c.alt, c.l, c.r, c.transform, c.tool, c.sub), c.id)
-            << c.alt << c.l << c.r << " transform " << c.transform << " sub " << c.sub;
+            << c.alt << c.l << c.r << " transform " << TransformModeNumber(c.transform) << " sub " << c.sub;
 }
 
 TEST(ViewRules, FlatViewCursors)
@@ -84,24 +86,24 @@ TEST(ViewRules, FlatViewCursors)
 
 TEST(ViewRules, HintTexts)
 {
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 0, -1),
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 0, TransformMode::None),
         "按下左健，移动鼠标，绘制一根封闭的曲线，生成一个三维模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, -1, -1),
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, -1, TransformMode::None),
         "按下左键和Alt键，移动鼠标旋转模型；按下右键和Alt键，移动鼠标移动模型；"
         "同时按下左右键和Alt键，移动鼠标缩放模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 25, -1),
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 25, TransformMode::None),
         "用左健在模型表面上点击，调色板的颜色会变成与模型表面的颜色一致。");
     // Sub-modes without a text of their own, and tools without one.
     for (int sub : {2, 4, 8, 10, 19, 26, 32, 35, 99})
-        EXPECT_EQ(ToolHintText(ToolKind::FreeHand, sub, -1), "就绪") << sub;
-    EXPECT_EQ(ToolHintText(ToolKind::None, 0, -1), "就绪");
-    EXPECT_EQ(ToolHintText(ToolKind::Other, 0, 5), "就绪");
+        EXPECT_EQ(ToolHintText(ToolKind::FreeHand, sub, TransformMode::None), "就绪") << sub;
+    EXPECT_EQ(ToolHintText(ToolKind::None, 0, TransformMode::None), "就绪");
+    EXPECT_EQ(ToolHintText(ToolKind::Other, 0, TransformMode::Rotate), "就绪");
     // The transform text wins over the sub-mode's, for the free-hand tool only.
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 0, 5), "选择要旋转的模型，然后旋转该模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 22, 6), "选择要旋转的模型，然后平移该模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 22, 7), "选择要旋转的模型，然后缩放该模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::Ruler, 0, 6), "在画面中点击两个测量点，显示这两点的距离。");
-    EXPECT_EQ(ToolHintText(ToolKind::LocalShape, 0, -1),
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 0, TransformMode::Rotate), "选择要旋转的模型，然后旋转该模型。");
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 22, TransformMode::Move), "选择要旋转的模型，然后平移该模型。");
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, 22, TransformMode::Scale), "选择要旋转的模型，然后缩放该模型。");
+    EXPECT_EQ(ToolHintText(ToolKind::Ruler, 0, TransformMode::Move), "在画面中点击两个测量点，显示这两点的距离。");
+    EXPECT_EQ(ToolHintText(ToolKind::LocalShape, 0, TransformMode::None),
         "选择一个或多个网格顶点，并移动网格顶点的位置，从而改变模型表面的形状。"
         "使用上下键可以改变点的影响范围，使用左右键可以改变点的位置。");
 }
@@ -109,20 +111,24 @@ TEST(ViewRules, HintTexts)
 TEST(ViewRules, TransformAfterUndoFollowsTheRestoredSubMode)
 {
     struct Case {
-        int transform, restoredSubMode, expected;
+        TransformMode transform;
+        int restoredSubMode;
+        TransformMode expected;
     };
+    const TransformMode None = TransformMode::None, Rot = TransformMode::Rotate, Mov = TransformMode::Move,
+                        Sca = TransformMode::Scale;
     const Case cases[] = {
         // A drawing, painting or primitive sub-mode cannot share the view with a
         // transform: the transform ends.
-        {5, 0, -1}, {6, 0, -1}, {7, 1, -1}, {5, 11, -1}, {6, 22, -1}, {7, 5, -1}, {5, 35, -1},
+        {Rot, 0, None}, {Mov, 0, None}, {Sca, 1, None}, {Rot, 11, None}, {Mov, 22, None}, {Sca, 5, None}, {Rot, 35, None},
         // Selection is the transforms' own sub-mode: the transform stays.
-        {5, -1, 5}, {6, -1, 6}, {7, -1, 7},
+        {Rot, -1, Rot}, {Mov, -1, Mov}, {Sca, -1, Sca},
         // No transform stays none.
-        {-1, -1, -1}, {-1, 0, -1},
+        {None, -1, None}, {None, 0, None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TransformModeAfterRestore(c.transform, c.restoredSubMode), c.expected)
-            << c.transform << " " << c.restoredSubMode;
+            << TransformModeNumber(c.transform) << " " << c.restoredSubMode;
 }
 
 TEST(ViewRules, ViewAndPartNames)
