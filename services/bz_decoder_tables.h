@@ -3,12 +3,13 @@
 //
 // Each stream libbz2 decodes takes a state of some 64 KB and a table of four
 // bytes per byte of its block size (3.6 MB at level 9), and gives both back at
-// its end. Asked of malloc anew for every block of a file, that table is fresh
-// pages almost every time: glibc maps a request of that size on its own and
-// unmaps it when it is freed, and the first touch of a page is the dear part
-// of the decoding. A set of tables lends a block given back to the next decoder
-// instead. Everything goes back to the system when the set does, at the end of
-// the decoding that owns it: nothing is kept from one file to the next.
+// its end. Asked of malloc anew for every block of a file, that table would be
+// fresh pages at most blocks (a request that large is mapped on its own, or
+// grows a thread's heap that is trimmed again when it is freed): 3.6 MB of first
+// touches a block, more than the block's own body. A set of tables lends a block
+// given back to the next decoder instead. Everything goes back to the system
+// when the set does, at the end of the decoding that owns it: nothing is kept
+// from one file to the next.
 #include <bzlib.h>
 #include <cstddef>
 #include <memory>
