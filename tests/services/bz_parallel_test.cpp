@@ -221,6 +221,10 @@ long MinorFaults()
 // for the first time are counted as the process's minor faults.
 TEST(BzParallelMemory, TheDecoderTablesAreMadeForEachThreadNotForEachBlock)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread checker first touches shadow memory of its own for every chunk of body, "
+                    "far more than the tables";
+#endif
     testsupport::TempDir dir;
     constexpr std::size_t kBlocks = 12;
     constexpr unsigned kThreads = 2;
