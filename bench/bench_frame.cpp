@@ -5,7 +5,8 @@
 // display list (the fastest fixed-function path here). Read the ratios of one
 // run: absolute times depend on the machine's load. With LP_NUM_THREADS=0 Mesa's
 // llvmpipe draws in the calling thread, which steadies the figures on a busy
-// machine.
+// machine. frame_faults and arrays_faults are the minor page faults of one
+// frame and of one baseline drawing: pages the drawing touched fresh.
 //
 // The picking pass of a press over a part (the faces of each part that may
 // reach the pick region, under the part's name, in selection mode) runs beside
@@ -22,6 +23,7 @@
 #include <QWidget>
 
 #include <GL/gl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -270,6 +272,16 @@ double Seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// The process's minor page faults so far: on this kind of machine a page
+// touched for the first time costs about a hundred times an ordinary
+// computer's, so fresh memory taken by a frame shows in its time.
+long MinorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
+}
+
 // Each iteration draws the view's frame and then the baselines, so that all see
 // the same load of the machine; the time reported is the frame's, the counters
 // give each in milliseconds and the ratios over the whole run.
@@ -277,23 +289,31 @@ void BM_FrameBesideBaseline(benchmark::State& state)
 {
     Stage& s = StageOf(int(state.range(0)));
     double frame = 0, arrays = 0, lists = 0;
+    long frameFaults = 0, arraysFaults = 0;
     for (auto _ : state) {
+        const long f0 = MinorFaults();
         const auto t0 = std::chrono::steady_clock::now();
         s.Frame();
         const auto t1 = std::chrono::steady_clock::now();
+        const long f1 = MinorFaults();
         s.Baseline();
         const auto t2 = std::chrono::steady_clock::now();
+        const long f2 = MinorFaults();
         s.Baseline(true);
         const auto t3 = std::chrono::steady_clock::now();
         frame += Seconds(t1 - t0);
         arrays += Seconds(t2 - t1);
         lists += Seconds(t3 - t2);
+        frameFaults += f1 - f0;
+        arraysFaults += f2 - f1;
         state.SetIterationTime(Seconds(t1 - t0));
     }
     const double n = double(state.iterations());
     state.counters["frame_ms"] = 1000 * frame / n;
     state.counters["arrays_ms"] = 1000 * arrays / n;
     state.counters["lists_ms"] = 1000 * lists / n;
+    state.counters["frame_faults"] = double(frameFaults) / n;
+    state.counters["arrays_faults"] = double(arraysFaults) / n;
     state.counters["ratio_arrays"] = arrays > 0 ? frame / arrays : 0;
     state.counters["ratio_lists"] = lists > 0 ? frame / lists : 0;
     state.counters["triangles"] = double(6 * (2 * benchmesh::kSphereSlices * (benchmesh::kSphereStacks - 1))) * double(state.range(0));

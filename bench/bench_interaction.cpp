@@ -129,7 +129,7 @@ double PaintSweep(Stage& s, const std::vector<QPoint>& path, double frame, int s
     CToyView& v = s.View();
     const int W = v.m_gl.Width();
     const QPoint origin = s.Screen(CPoint(0, 0));
-    v.m_curColor = (stroke % 2) ? 0x2020E0 : 0x20E020;
+    v.Tools().curColor = (stroke % 2) ? 0x2020E0 : 0x20E020;
     EventTally tally(v.GetGLWindow());
     double last = 0;
     s.Act([&] {
@@ -314,7 +314,7 @@ void BM_BrushHover(benchmark::State& state)
         path = Distinct(path);
         // A user hovers between strokes: a short one on the part first.
         StrokeAt(s, {s.Screen(CPoint(b.x, b.y - 3)), s.Screen(CPoint(b.x + 6, b.y - 3))});
-        v.m_curColor = iteration % 2 ? 0x2020E0 : 0x20E020;
+        v.Tools().curColor = iteration % 2 ? 0x2020E0 : 0x20E020;
         s.Settle();
         EventTally tally(v.GetGLWindow(), true);
         double last = 0;

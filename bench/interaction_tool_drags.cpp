@@ -14,9 +14,9 @@
 
 namespace interactionbench {
 
-// The free-hand tool on the last part, picked, in a transform state (5 turns,
-// 6 moves, 7 scales it); the drag starts on the part, off the handles.
-void RunTransform(benchmark::State& state, int transformState)
+// The free-hand tool on the last part, picked, with a transform gizmo (rotate
+// turns, move moves, scale scales it); the drag starts on the part, off the handles.
+void RunTransform(benchmark::State& state, TransformMode transformState)
 {
     Stage& s = StageOf(int(state.range(0)));
     FFreeHandDrawToy* tool = ToolIn(state, s, SubMode::Select);
@@ -27,7 +27,7 @@ void RunTransform(benchmark::State& state, int transformState)
     tool->m_pickedToys.clear();
     tool->m_pickedToys.push_back(last);
     tool->m_nFirstPickedToy = last;
-    v.m_transformMode = transformState;
+    v.Transform().SetMode(transformState);
     v.Render();
     s.Settle();
     const double frame = s.FrameMs();
@@ -37,14 +37,14 @@ void RunTransform(benchmark::State& state, int transformState)
     const std::vector<QPoint> path = Sweep(s, a);
     // The undo steps hold every part: the part goes back where it was.
     RunDrags(state, s, frame, path, path.back().y(), false, 1, UndoTheDrag(s));
-    v.m_transformMode = -1;
+    v.Transform().Clear();
     tool->m_pickedToys.clear();
     tool->m_nFirstPickedToy = -1;
     v.Render();
 }
 
 
-void BM_Move(benchmark::State& state) { RunTransform(state, 6); }
+void BM_Move(benchmark::State& state) { RunTransform(state, TransformMode::Move); }
 
 // Move with no part picked, the pointer resting off every part and the last
 // drag on another part, so that no kept scene leaves out the part pressed: the
@@ -70,7 +70,7 @@ void BM_MoveUnkept(benchmark::State& state)
             x.Send();
         });
     };
-    v.m_transformMode = 6;
+    v.Transform().SetMode(TransformMode::Move);
     unpick();
     const double frame = s.FrameMs();
     const int last = s.doc->m_model.size() - 1;
@@ -82,12 +82,12 @@ void BM_MoveUnkept(benchmark::State& state)
         UndoTheDrag(s)();
         unpick();
     });
-    v.m_transformMode = -1;
+    v.Transform().Clear();
     unpick();
 }
 
-void BM_Rotate(benchmark::State& state) { RunTransform(state, 5); }
-void BM_Scale(benchmark::State& state) { RunTransform(state, 7); }
+void BM_Rotate(benchmark::State& state) { RunTransform(state, TransformMode::Rotate); }
+void BM_Scale(benchmark::State& state) { RunTransform(state, TransformMode::Scale); }
 
 // A rubber band from the empty right quarter over the last part.
 void BM_Band(benchmark::State& state)
@@ -288,7 +288,7 @@ void BM_Contour(benchmark::State& state)
 void BM_MovePaced(benchmark::State& state)
 {
     g_paceMs = 16;
-    RunTransform(state, 6);
+    RunTransform(state, TransformMode::Move);
     g_paceMs = 0;
 }
 

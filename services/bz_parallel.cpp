@@ -13,6 +13,7 @@
 #include "platform/side_jobs.h"
 #include "platform/worker_threads.h"
 #include "services/bz_bits.h"
+#include "services/bz_decoder_tables.h"
 
 namespace {
 
@@ -66,12 +67,17 @@ struct Budget {
 // Decodes a piece's stream, which must end exactly where its bytes end. More than
 // cap bytes of body is a failure too: a piece that is not a true block could
 // otherwise grow without end, and a true one that large is refused in order anyway.
-// The piece stops, failed, as soon as the budget is passed.
-void DecodePiece(Piece& piece, Budget& budget)
+// The piece stops, failed, as soon as the budget is passed. The decoder's
+// memory comes from a set of the pool that no other piece uses meanwhile.
+void DecodePiece(Piece& piece, Budget& budget, CBzDecoderTablePool& tablePool)
 {
     piece.state = Piece::Failed;
+    const CBzDecoderTablePool::Loan tables(tablePool);
+    if (!tables)
+        return;
     bz_stream strm;
     std::memset(&strm, 0, sizeof strm);
+    tables->Serve(strm);
     if (BZ2_bzDecompressInit(&strm, 0, 0) != BZ_OK)
         return;
     strm.next_in = reinterpret_cast<char*>(piece.stream.data());
@@ -343,7 +349,9 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
         }
     } report{budget, decoded};
 
-    // The pool goes before the pieces it may still be decoding.
+    // The pool goes before the pieces it may still be decoding, and the
+    // decoders' memory they use.
+    CBzDecoderTablePool tables;
     std::deque<std::unique_ptr<Piece>> pieces;
     platform::SideJobs pool(threads, callerDecodes);
     std::uint32_t combined = 0;
@@ -356,7 +364,7 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
             Piece* p = piece.get();
             p->streamEnd = splitter.HandedOut();
             budget.cap = std::max(budget.cap.load(), capAt(p->streamEnd));
-            p->job.run = [p, &budget] { DecodePiece(*p, budget); };
+            p->job.run = [p, &budget, &tables] { DecodePiece(*p, budget, tables); };
             pieces.push_back(std::move(piece));
             pool.Add(p->job);
         }

@@ -172,16 +172,7 @@ public:
     const gomb::TNode& GetNode() const { return m_node; }
 
     // ---- picking (see the pick rules)
-    // The picking pass last begun: its region's centre in GL window coordinates
-    // (y up) and its width, the viewport, and the clip matrix of the view
-    // without the region (projection times model view, column-major). What lets
-    // a pick find its faces from an index of the view's screen.
-    struct PickPass {
-        double x = 0, y = 0, size = 0;
-        int viewport[4] = {0, 0, 0, 0};
-        double viewClip[16] = {};
-        bool known = false; // false until a pass was begun with a current context
-    };
+    using PickPass = panorel::PickPass;
     void BeginPicking(const CPoint& point, double pickSize);
     const PickPass& CurrentPickPass() const { return m_pickPass; }
     int EndPicking();

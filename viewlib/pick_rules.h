@@ -16,6 +16,17 @@ constexpr int kNoHit = -1;
 constexpr int kUndecidedHit = -2;
 constexpr std::size_t kSelectBufferSize = 20000;
 
+// The picking pass last begun: its region's centre in GL window coordinates
+// (y up) and its width, the viewport, and the clip matrix of the view without
+// the region (projection times model view, column-major). What lets a pick find
+// its faces from an index of the view's screen.
+struct PickPass {
+    double x = 0, y = 0, size = 0;
+    int viewport[4] = {0, 0, 0, 0};
+    double viewClip[16] = {};
+    bool known = false; // false until a pass was begun with a current context
+};
+
 struct PickRecord {
     uint32_t minDepth = 0;
     uint32_t maxDepth = 0;

@@ -222,7 +222,7 @@ void CColorToolbar::SetPaletteButtonColour(std::uint32_t colour)
 void CColorToolbar::ApplyColour()
 {
     if (m_pView)
-        m_pView->m_curColor = m_crCurrent;
+        m_pView->Tools().curColor = m_crCurrent;
 }
 
 void CColorToolbar::ViewTakesFocus()

@@ -15,6 +15,7 @@
 
 #include "app/frame/frame_color_bar.h"
 #include "app/model/doc_views.h"
+#include "app/views/transform_gizmo.h"
 #include "app/views/view_frame.h"
 #include "platform/command_registry.h"
 #include "platform/status_panes.h"
@@ -96,7 +97,7 @@ public:
     QMenu* DropDownMenuOf(unsigned button) const;
 
     // ---- the frame's commands (also reached through the command registry)
-    void OnTransformMode(int mode);
+    void OnTransformMode(TransformMode mode);
     void OnRenderModeCycle();
     void OnViewPointCycle();
     void OnSetRenderMode(int mode);
@@ -158,6 +159,8 @@ private:
     bool ToyActive() const;
     // The colour dialog for one of the 3D view's colours; the view renders after OK.
     bool ChooseViewColour(std::uint32_t& colour);
+    // The colour dialog from `current`; a colour chosen goes to `choose` before the view is drawn.
+    bool ChooseViewColour(std::uint32_t current, const std::function<void(std::uint32_t)>& choose);
     // Hides the model tree dialog and marks it hidden.
     void HideModelTree();
     // The free-hand tool again, with no part picked.

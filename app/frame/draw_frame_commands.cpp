@@ -113,16 +113,17 @@ void CDrawFrame::RegisterCommands()
     for (unsigned id : {kRedo, kMenuRedo})
         On(id, [this] { OnRedo(); }, redoState);
 
-    const std::pair<unsigned, int> transforms[] = {{kRotate, 5}, {kMove, 6}, {kScale, 7}};
+    const std::pair<unsigned, TransformMode> transforms[] = {
+        {kRotate, TransformMode::Rotate}, {kMove, TransformMode::Move}, {kScale, TransformMode::Scale}};
     for (const auto& [id, mode] : transforms) {
-        const int s = mode;
+        const TransformMode s = mode;
         On(id, [this, s] { OnTransformMode(s); },
             [this, s](CmdUI& ui) {
                 ui.Enable(false);
                 ui.SetCheck(0);
                 if (ToyActive()) {
                     ui.Enable(true);
-                    ui.SetCheck(m_pToyView->m_transformMode == s);
+                    ui.SetCheck(m_pToyView->Transform().Mode() == s);
                 }
             });
     }
@@ -219,7 +220,7 @@ void CDrawFrame::RegisterCommands()
 
     On(kSymmetricSketch, [this] { OnSymmetricSketch(); }, [this](CmdUI& ui) {
         ui.Enable(false);
-        ui.SetCheck(m_pToyView->m_symmetricSketch);
+        ui.SetCheck(m_pToyView->Sketch().symmetric);
         SketchDialogTarget* sketch = FreeHandSketchTarget(m_pToyView);
         if (!sketch)
             return;
@@ -236,10 +237,10 @@ void CDrawFrame::RegisterCommands()
         }
     });
 
-    On(kAdvanced, [this] { m_pToyView->m_advanceFun = !m_pToyView->m_advanceFun; },
+    On(kAdvanced, [this] { m_pToyView->Sketch().advanceFun = !m_pToyView->Sketch().advanceFun; },
         [this](CmdUI& ui) {
             ui.Enable();
-            ui.SetCheck(m_pToyView->m_advanceFun);
+            ui.SetCheck(m_pToyView->Sketch().advanceFun);
         });
 
     for (unsigned id : ColorBarControlIds())

@@ -48,7 +48,7 @@ void CDrawFrame::OnRedo()
         m_pToyView->ReDo();
 }
 
-void CDrawFrame::OnTransformMode(int mode)
+void CDrawFrame::OnTransformMode(TransformMode mode)
 {
     if (!ToyActive())
         return;
@@ -56,8 +56,8 @@ void CDrawFrame::OnTransformMode(int mode)
     auto freeHand = [&view]() -> FreeHandToolOps* {
         return view.IsFreeHandToolActive() ? view.GetTool()->FreeHandOps() : nullptr;
     };
-    if (view.m_transformMode == mode) {
-        view.m_transformMode = -1;
+    if (view.Transform().Mode() == mode) {
+        view.Transform().Clear();
         if (FreeHandToolOps* f = freeHand()) {
             f->CurPickedPart() = -1;
             f->PickedParts().clear();
@@ -67,10 +67,10 @@ void CDrawFrame::OnTransformMode(int mode)
         const gomb::cvector<int> selection = model.selIdx;
         view.ChangeToFreeHandDrawToy();
         view.m_lButtonHeld = false;
-        view.m_transformMode = -1;
+        view.Transform().Clear();
         view.Render();
         m_pPatView->Render();
-        view.m_transformMode = mode;
+        view.Transform().SetMode(mode);
         FreeHandToolOps* f = freeHand();
         if (f)
             f->SetSubMode(SubMode::Select);
@@ -150,7 +150,7 @@ void CDrawFrame::OnLocalShapeTool()
     } else {
         HideModelTree();
         view.GetTool()->Reset();
-        view.m_transformMode = -1;
+        view.Transform().Clear();
         view.ChangeToEditLocalShape();
     }
     gomb::XToyModel& model = m_pDoc->m_model;
@@ -189,13 +189,13 @@ void CDrawFrame::OnRulerTool()
 void CDrawFrame::OnSymmetricSketch()
 {
     CToyView& view = *m_pToyView;
-    view.m_symmetricSketch = !view.m_symmetricSketch;
+    view.Sketch().symmetric = !view.Sketch().symmetric;
     SketchDialogTarget* sketch = FreeHandSketchTarget(&view);
     if (!sketch || view.GetTool()->FreeHandOps()->GetSubMode() != SubMode::SketchEdit)
         return;
     const SubMode drawnIn = sketch->SketchSubMode();
     if (drawnIn == SubMode::Outline || drawnIn == SubMode::EllipseOutline || drawnIn == SubMode::Extrude) {
-        sketch->Sketch().m_bSymmetric = view.m_symmetricSketch;
+        sketch->Sketch().m_bSymmetric = view.Sketch().symmetric;
         sketch->MakeSketchSymmetric();
     }
 }
@@ -260,16 +260,23 @@ void CDrawFrame::OnBackgroundColour()
 
 void CDrawFrame::OnSketchColour()
 {
-    if (ToyActive() && ChooseViewColour(m_pToyView->m_sketchColor))
-        m_pToyView->m_sketchColorChosen = true;
+    if (!ToyActive())
+        return;
+    ToolSettings& tools = m_pToyView->Tools();
+    ChooseViewColour(tools.SketchColor(), [&tools](std::uint32_t c) { tools.ChooseSketchColor(c); });
 }
 
 bool CDrawFrame::ChooseViewColour(std::uint32_t& colour)
 {
-    std::uint32_t c = colour;
+    return ChooseViewColour(colour, [&colour](std::uint32_t c) { colour = c; });
+}
+
+bool CDrawFrame::ChooseViewColour(std::uint32_t current, const std::function<void(std::uint32_t)>& choose)
+{
+    std::uint32_t c = current;
     if (!m_chooseColour || !m_chooseColour(c))
         return false;
-    colour = c;
+    choose(c);
     m_pToyView->Render();
     return true;
 }
@@ -286,8 +293,8 @@ void CDrawFrame::OnUnitAndGrid(bool gridFirst)
 void CDrawFrame::OnModelColour()
 {
     // The colour new parts are drawn and painted in; it is kept as "ModelColor".
-    if (ChooseViewColour(m_pToyView->m_curColor))
-        SetPaletteButtonColour(m_pToyView->m_curColor);
+    if (ChooseViewColour(m_pToyView->Tools().curColor))
+        SetPaletteButtonColour(m_pToyView->Tools().curColor);
 }
 
 // ------------------------------------------------------------------ help

@@ -85,7 +85,7 @@ void CDrawFrame::OnMDIActivate(bool activate)
         m_pPatView->Render();
     if (m_pToyView) {
         m_pToyView->m_lButtonHeld = false;
-        m_pToyView->m_transformMode = -1;
+        m_pToyView->Transform().Clear();
         m_pToyView->Render();
     }
     if (m_pPatView)

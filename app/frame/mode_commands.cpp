@@ -207,17 +207,17 @@ CommandState ShowTextureState(int parts, bool& showTexture)
     return {false, false};
 }
 
-int TipsPageNumber(views::ToolKind tool, SubMode subMode, SubMode sketchSubMode, int transformMode)
+int TipsPageNumber(views::ToolKind tool, SubMode subMode, SubMode sketchSubMode, TransformMode transformMode)
 {
     switch (tool) {
     case views::ToolKind::FreeHand: {
         // The free-hand pages are numbered after the stored sub-modes.
         int page = 10001 + StoredSubMode(subMode == SubMode::SketchEdit ? sketchSubMode : subMode);
-        if (transformMode == 5)
+        if (transformMode == TransformMode::Rotate)
             page = 40001;
-        else if (transformMode == 6)
+        else if (transformMode == TransformMode::Move)
             page = 40002;
-        else if (transformMode == 7)
+        else if (transformMode == TransformMode::Scale)
             page = 40003;
         return page;
     }
@@ -247,15 +247,15 @@ std::vector<int> TipsPageIds()
     for (SubMode m : kEverySubMode) {
         if (m == SubMode::SketchEdit) {
             for (SubMode drawn : kSketchSubModes)
-                ids.insert(TipsPageNumber(views::ToolKind::FreeHand, SubMode::SketchEdit, drawn, -1));
+                ids.insert(TipsPageNumber(views::ToolKind::FreeHand, SubMode::SketchEdit, drawn, TransformMode::None));
         } else {
-            ids.insert(TipsPageNumber(views::ToolKind::FreeHand, m, none, -1));
+            ids.insert(TipsPageNumber(views::ToolKind::FreeHand, m, none, TransformMode::None));
         }
     }
-    for (int transform : {5, 6, 7})
+    for (TransformMode transform : {TransformMode::Rotate, TransformMode::Move, TransformMode::Scale})
         ids.insert(TipsPageNumber(views::ToolKind::FreeHand, none, none, transform));
-    ids.insert(TipsPageNumber(views::ToolKind::LocalShape, none, none, -1));
-    ids.insert(TipsPageNumber(views::ToolKind::Ruler, none, none, -1));
+    ids.insert(TipsPageNumber(views::ToolKind::LocalShape, none, none, TransformMode::None));
+    ids.insert(TipsPageNumber(views::ToolKind::Ruler, none, none, TransformMode::None));
     return std::vector<int>(ids.begin(), ids.end());
 }
 

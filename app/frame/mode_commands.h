@@ -132,7 +132,7 @@ CommandState ShowTextureState(int parts, bool& showTexture);
 // ---- tips page
 // The page number of the current tool; 0 when no tool is current.
 // sketchSubMode is the sub-mode the sketch was drawn in (read while editing a sketch).
-int TipsPageNumber(views::ToolKind tool, SubMode subMode, SubMode sketchSubMode, int transformMode);
+int TipsPageNumber(views::ToolKind tool, SubMode subMode, SubMode sketchSubMode, TransformMode transformMode);
 // Every page number TipsPageNumber gives for the tools, the free-hand tool's
 // sub-modes (sketch editing through each sub-mode that draws a sketch) and the
 // part transforms, ascending and each once: the pages the program must ship.

@@ -160,7 +160,7 @@ void ToyViewCommands::RunModeCommand(const ModeCommand& cmd)
 
     if (cmd.primitive != Primitive::None) {
         m_view.m_lButtonHeld = false;
-        m_view.m_transformMode = -1;
+        m_view.Transform().Clear();
         m_view.Render();
         if (m_view.m_pPatView)
             m_view.m_pPatView->Render();
@@ -179,9 +179,9 @@ void ToyViewCommands::RunModeCommand(const ModeCommand& cmd)
         m_view.ShowToolHint();
     }
     if (cmd.id == kFlatten)
-        m_view.m_brushRadius = 15;
+        m_view.Tools().brushRadius = 15;
     if (cmd.id == kPictureMap) {
-        m_view.m_mapActive = false;
+        m_view.Mapping().End();
         if (m_view.m_pFrame)
             m_view.m_pFrame->SetToolButtonStates(false, false, false, false);
     }
@@ -212,7 +212,7 @@ void ToyViewCommands::PreparePaint(const ModeCommand& cmd, FFreeHandDrawToy& too
     const int b = cmd.paintButton;
     if (ViewFrame* frame = m_view.m_pFrame) {
         frame->SetToolButtonStates(b == 0, b == 1, b == 2, b == 3);
-        frame->SetPaletteButtonColour(m_view.m_curColor);
+        frame->SetPaletteButtonColour(m_view.Tools().curColor);
     }
     ViewDocument* doc = m_view.GetViewDocument();
     if (cmd.brushUnit && tool.m_fBrushUnit < 0.0f && doc && doc->Model().size() > 0) {

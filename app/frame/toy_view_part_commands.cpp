@@ -43,7 +43,7 @@ ToyViewPartCommands::ToyViewPartCommands(CToyView& view, PartCommandsOwner& owne
                 in.picked = tool ? int(tool->m_pickedToys.size()) : 0;
                 in.parts = doc ? doc->m_model.size() : 0;
                 in.selected = doc ? int(doc->m_model.selIdx.size()) : 0;
-                in.copies = int(m_view.m_copyList.size());
+                in.copies = int(m_view.CopyList().size());
                 const modecmd::CommandState s = partcmd::PartCommandState(id, in);
                 ui.Enable(s.enabled);
                 if (partcmd::PartCommandTickable(id))
@@ -91,7 +91,7 @@ void ToyViewPartCommands::OnDelete()
         return;
     const gomb::cvector<int> picked = tool->m_pickedToys;
     tool->ClearPickedParts();
-    m_view.m_copyList.clear();
+    m_view.CopyList().clear();
     const partcmd::ViewCamera camera{m_view.m_node, m_view.m_orientNode, [this] {
                                          m_view.m_node.SetIdentity();
                                          m_view.m_orientNode.SetIdentity();
@@ -121,23 +121,23 @@ void ToyViewPartCommands::OnCopy()
         return;
     // Parts are remembered by id: a part deleted or moved before the paste is
     // then skipped or found, never mistaken for another.
-    m_view.m_copyList.clear();
+    m_view.CopyList().clear();
     for (int i = 0; i < int(selection.size()); ++i)
         if (selection[i] >= 0 && selection[i] < doc->m_model.size())
-            m_view.m_copyList.push_back(doc->m_model.subToys[selection[i]].id);
+            m_view.CopyList().push_back(doc->m_model.subToys[selection[i]].id);
     m_view.m_pasteOffset = Pnt3(100, 100, 100);
 }
 
 void ToyViewPartCommands::OnPaste()
 {
     CDrawDoc* doc = Document();
-    if (!doc || m_view.m_copyList.size() == 0)
+    if (!doc || m_view.CopyList().size() == 0)
         return;
     // Copies of big parts, their paint and their undo step take a while.
     platform::WaitCursor wait;
     m_view.ChangeToFreeHandDrawToy();
     SetSubMode(SubMode::Select);
-    if (partcmd::PasteParts(*doc, m_view.m_copyList, m_view.m_pasteOffset, SubMode::Select)
+    if (partcmd::PasteParts(*doc, m_view.CopyList(), m_view.m_pasteOffset, SubMode::Select)
         != partcmd::Outcome::Done) {
         SetSubMode(SubMode::Outline);
         return;
@@ -149,10 +149,10 @@ void ToyViewPartCommands::OnPaste()
 void ToyViewPartCommands::OnMirrorPaste()
 {
     CDrawDoc* doc = Document();
-    if (!doc || m_view.m_copyList.size() == 0)
+    if (!doc || m_view.CopyList().size() == 0)
         return;
     m_view.ChangeToFreeHandDrawToy();
-    if (!partcmd::RoomForCopies(*doc, m_view.m_copyList))
+    if (!partcmd::RoomForCopies(*doc, m_view.CopyList()))
         return;
     CSetMirrorPlaneDlg dlg(&m_view, m_view.GetContainer() ? m_view.GetContainer()->window() : nullptr);
     dlg.m_nPlane = 1;
@@ -160,7 +160,7 @@ void ToyViewPartCommands::OnMirrorPaste()
     SetSubMode(SubMode::Select);
     if (ok) {
         platform::WaitCursor wait; // the mirrored copies, after the dialog
-        if (partcmd::MirrorPasteParts(*doc, m_view.m_copyList, dlg.m_nPlane, SubMode::Select)
+        if (partcmd::MirrorPasteParts(*doc, m_view.CopyList(), dlg.m_nPlane, SubMode::Select)
             == partcmd::Outcome::Done)
             m_owner.RefreshModelTree();
     }

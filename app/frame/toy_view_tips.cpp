@@ -27,7 +27,7 @@ int ToyViewCommands::CurrentTipsPage() const
             subMode = ops->GetSubMode();
         }
     }
-    return modecmd::TipsPageNumber(kind, subMode, sketchSubMode, m_view.m_transformMode);
+    return modecmd::TipsPageNumber(kind, subMode, sketchSubMode, m_view.Transform().Mode());
 }
 
 void ToyViewCommands::UpdateTipsPage()

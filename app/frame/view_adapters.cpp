@@ -95,7 +95,7 @@ DocModelTree* ToyViewDocAdapter::ModelTree()
 
 void ToyViewDocAdapter::SetSymmetricSketch(bool on)
 {
-    m_view.m_symmetricSketch = on;
+    m_view.Sketch().symmetric = on;
 }
 
 void ToyViewDocAdapter::TakeFocus()
@@ -226,7 +226,7 @@ bool ToyViewDocAdapter::ReadFrame(std::vector<unsigned char>& pixels, int& width
 
 std::uint32_t ToyViewDocAdapter::ModelColour() const
 {
-    return m_view.m_curColor;
+    return m_view.Tools().curColor;
 }
 
 void ToyViewDocAdapter::ZoomToModel()

@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "kernel/mesh/change_counted.h"
-#include "viewlib/base_view.h"
+#include "viewlib/pick_rules.h"
 
 namespace gomb {
 class TMeshBase;
@@ -29,7 +29,7 @@ class TMeshBase;
 
 class FaceScreenIndex {
 public:
-    using PickPass = CBaseView::PickPass;
+    using PickPass = panorel::PickPass;
 
     // Which faces a pass cannot fail to hit when they lie wholly inside its
     // region: both sides, only those turning counter-clockwise on screen (the

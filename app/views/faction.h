@@ -4,8 +4,9 @@
 // every frame, the chance to draw its own overlay. A tool holds the document and
 // the view it works on; it never owns or frees either.
 //
-// The defaults forward each message to the view base's own handler of the same
-// name, so that a tool which does not care about a message leaves it to the view.
+// The defaults hand each message to the view's default handling of it (the
+// view base's own handler), so that a tool which does not care about a message
+// leaves it to the view.
 // The view tells tools apart by the questions below, which each tool answers for
 // itself, and by the state a tool hands out (FreeHandOps, LocalShapeOps).
 #include <cstdint>
@@ -18,7 +19,7 @@ class FreeHandToolOps;
 class LocalShapeToolOps;
 class DocTool;
 
-template <class TDoc, class TView, class TBaseView>
+template <class TDoc, class TView>
 class FAction {
 public:
     FAction(TView* view, TDoc* doc) : m_pDoc(doc), m_pView(view) {}
@@ -30,27 +31,27 @@ public:
     // this tool's state); the caller owns it.
     virtual FAction* Clone() const = 0;
 
-    virtual void OnLButtonDown(unsigned flags, const CPoint& point) { Base()->OnLButtonDown(flags, point); }
-    virtual void OnRButtonDown(unsigned flags, const CPoint& point) { Base()->OnRButtonDown(flags, point); }
-    virtual void OnLButtonUp(unsigned flags, const CPoint& point) { Base()->OnLButtonUp(flags, point); }
-    virtual void OnRButtonUp(unsigned flags, const CPoint& point) { Base()->OnRButtonUp(flags, point); }
+    virtual void OnLButtonDown(unsigned flags, const CPoint& point) { m_pView->DefaultLButtonDown(flags, point); }
+    virtual void OnRButtonDown(unsigned flags, const CPoint& point) { m_pView->DefaultRButtonDown(flags, point); }
+    virtual void OnLButtonUp(unsigned flags, const CPoint& point) { m_pView->DefaultLButtonUp(flags, point); }
+    virtual void OnRButtonUp(unsigned flags, const CPoint& point) { m_pView->DefaultRButtonUp(flags, point); }
     virtual void OnLButtonDblClk(unsigned, const CPoint&) {}
     virtual void OnRButtonDblClk(unsigned, const CPoint&) {}
-    virtual void OnMouseMove(unsigned flags, const CPoint& point) { Base()->OnMouseMove(flags, point); }
+    virtual void OnMouseMove(unsigned flags, const CPoint& point) { m_pView->DefaultMouseMove(flags, point); }
     virtual bool OnMouseWheel(unsigned flags, short delta, const CPoint& point)
     {
-        return Base()->OnMouseWheel(flags, delta, point);
+        return m_pView->DefaultMouseWheel(flags, delta, point);
     }
-    virtual void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) { Base()->OnKeyUp(key, repeat, flags); }
-    virtual void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) { Base()->OnKeyDown(key, repeat, flags); }
+    virtual void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) { m_pView->DefaultKeyUp(key, repeat, flags); }
+    virtual void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) { m_pView->DefaultKeyDown(key, repeat, flags); }
     // window: the view's window; hitTest and message as the window system gives
     // them (the view passes 1, the client area, and the mouse message).
-    virtual bool OnSetCursor(QWindow*, unsigned, unsigned) { return Base()->OnSetCursor(); }
-    virtual void OnSetFocus(QWindow*) { Base()->OnSetFocus(); }
-    virtual void OnKillFocus(QWindow*) { Base()->OnKillFocus(); }
+    virtual bool OnSetCursor(QWindow*, unsigned, unsigned) { return m_pView->DefaultSetCursor(); }
+    virtual void OnSetFocus(QWindow*) { m_pView->DefaultSetFocus(); }
+    virtual void OnKillFocus(QWindow*) { m_pView->DefaultKillFocus(); }
     // Draws the tool's overlay: the view's context is current and its camera
     // node applied.
-    virtual void Draw(TBaseView*) {}
+    virtual void Draw(TView*) {}
     virtual void SetView(TView* view) { m_pView = view; }
     virtual void ShowStatusText() {}
     // Back to the idle state of the current sub-mode.
@@ -101,11 +102,9 @@ public:
     TView* GetView() const { return m_pView; }
 
 protected:
-    TBaseView* Base() const { return static_cast<TBaseView*>(m_pView); }
-
     TDoc* m_pDoc;
     TView* m_pView;
 };
 
-template <class TDoc, class TView, class TBaseView>
-FAction<TDoc, TView, TBaseView>::~FAction() = default;
+template <class TDoc, class TView>
+FAction<TDoc, TView>::~FAction() = default;

@@ -60,9 +60,9 @@ void CPatView::OnActivateView(bool activate, CBaseView* activated, CBaseView* de
         // Only a transform shows in its picture: without one the 3D view, a
         // whole frame of which can take most of a second, is not drawn again
         // before the press that activated this view is handled.
-        const bool shown = m_pToyView->m_transformMode != -1;
+        const bool shown = m_pToyView->Transform().IsActive();
         m_pToyView->m_lButtonHeld = false;
-        m_pToyView->m_transformMode = -1;
+        m_pToyView->Transform().Clear();
         if (shown)
             m_pToyView->RenderSoon();
         Render();

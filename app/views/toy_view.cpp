@@ -135,8 +135,19 @@ void CToyView::AfterToolCall()
 
 void CToyView::ReleasePaintButtons()
 {
+    ShowPaintButtons(false, false, false, false);
+}
+
+void CToyView::ShowPaintButtons(bool brush, bool line, bool fill, bool pick)
+{
     if (m_pFrame)
-        m_pFrame->SetToolButtonStates(false, false, false, false);
+        m_pFrame->SetToolButtonStates(brush, line, fill, pick);
+}
+
+void CToyView::ShowPaletteColour(uint32_t colour)
+{
+    if (m_pFrame)
+        m_pFrame->SetPaletteButtonColour(colour);
 }
 
 // ---- status line
@@ -153,7 +164,7 @@ std::string CToyView::CurrentToolHint() const
 {
     const views::ToolKind kind = CurrentToolKind();
     const FreeHandToolOps* f = FreeHand();
-    return views::ToolHintText(kind, f ? f->GetSubMode() : SubMode::Outline, m_transformMode);
+    return views::ToolHintText(kind, f ? f->GetSubMode() : SubMode::Outline, m_transform.Mode());
 }
 
 void CToyView::ShowCoordinateReadout(const CPoint& point)
@@ -200,7 +211,7 @@ void CToyView::ShowPartAndViewNames()
 void CToyView::SetCurCursor()
 {
     const FreeHandToolOps* f = FreeHand();
-    const int id = views::ToyViewCursorId(platform::keystate::IsAltDown(), m_lButtonHeld, m_rButtonHeld, m_transformMode,
+    const int id = views::ToyViewCursorId(platform::keystate::IsAltDown(), m_lButtonHeld, m_rButtonHeld, m_transform.Mode(),
         CurrentToolKind(), f ? f->GetSubMode() : SubMode::Outline);
     if (id == views::kCursorBase)
         CBaseView::SetCurCursor();

@@ -1,8 +1,9 @@
 #pragma once
 // CToyView: the 3D modelling view. It owns the current interaction tool and hands
 // it the window's mouse and key messages, or navigates itself while Alt is held;
-// it keeps the view's interaction state (transform mode, button flags, copy list,
-// symmetry plane, background-picture placement, grid and display switches),
+// it keeps the view's interaction state (the settings it shares with its tools
+// and the frame, button flags, copy list, symmetry plane, background-picture
+// placement, grid and display switches),
 // writes the status line (tool hint, part name, view name, coordinates) and
 // renders the model in wire-frame, solid and transparent modes.
 #include <chrono>
@@ -42,16 +43,16 @@ class XSubToy;
 class ToyViewGizmos {
 public:
     virtual ~ToyViewGizmos() = default;
-    // mode 5 rotate (with the rotation readout), 6 move (with the link lines),
-    // 7 scale; axis is the free-hand tool's transform axis.
-    virtual void DrawTransformGizmo(CToyView& view, int part, int mode, int axis) = 0;
+    // Rotate comes with the rotation readout, move with the link lines; axis is
+    // the free-hand tool's transform axis.
+    virtual void DrawTransformGizmo(CToyView& view, int part, TransformMode mode, int axis) = 0;
     virtual void DrawSymmetryPlane(CToyView& view) = 0;
 };
 
 // What the frames keep between frames (the kept scenes, the drag's plan, the
 // frames asked for and the drag's pacing) is ToyViewFrameState's
 // (toy_view_frame_state.h).
-class CToyView : public ToolView, private ToyViewFrameState {
+class CToyView : public CBaseView, public ToolView, private ToyViewFrameState {
 public:
     // The frame's library registers how a view's companion (its commands, tips
     // window and model tree) is made; a view made without one has none.
@@ -162,9 +163,61 @@ public:
     void MsgKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
     void MsgSize(int cx, int cy) override;
 
+    // ---- what the tools see of the view (ToolView)
+    ToolSettings& Tools() override { return m_tools; }
+    SketchSwitches& Sketch() override { return m_sketch; }
+    TransformGizmo& Transform() override { return m_transform; }
+    PictureMapping& Mapping() override { return m_mapping; }
+    gomb::cvector<int>& CopyList() override { return m_copyList; }
+    bool RulerShown() const override { return m_rulerShown; }
+    void SetRulerShown(bool shown) override { m_rulerShown = shown; }
+    CGLWindow* GetGLWindow() const override { return CBaseView::GetGLWindow(); }
+    QWidget* GetContainer() const override { return CBaseView::GetContainer(); }
+    CPoint ClientToScreen(const CPoint& point) const override { return CBaseView::ClientToScreen(point); }
+    platform::StatusPanes* StatusBar() const override { return m_pStatusBar; }
+    bool IsActiveInFrame() const override;
+    void ShowPaintButtons(bool brush, bool line, bool fill, bool pick) override;
+    void ShowPaletteColour(uint32_t colour) override;
+    void SetBaseCursor() override { CBaseView::SetCurCursor(); }
+    Cgl& Gl() override { return m_gl; }
+    void SetProjection() override { CBaseView::SetProjection(); }
+    void SetProjection(int x, int y, double pickSize) override { CBaseView::SetProjection(x, y, pickSize); }
+    void RotAxis() override { CBaseView::RotAxis(); }
+    const gomb::TNode& Node() const override { return m_node; }
+    const gomb::Pnt3& ViewVec1() const override { return m_viewVec1; }
+    void SetViewVec1(const gomb::Pnt3& direction) override { m_viewVec1 = direction; }
+    double HalfWidth() const override { return m_halfWidth; }
+    const gomb::TNode& OrientNode() const override { return m_orientNode; }
+    int GetMouseOp() const override { return CBaseView::GetMouseOp(); }
+    double InitialWidth() const override { return m_initialWidth; }
+    const gomb::Pnt3& PictureOffset() const override { return m_pictureOffset; }
+    float PictureHalfWidth() const override { return m_pictureHalfWidth; }
+    void BeginPicking(const CPoint& point, double pickSize) override { CBaseView::BeginPicking(point, pickSize); }
+    int EndPicking() override { return CBaseView::EndPicking(); }
+    void EndPicking(int& nearest, int& farthest) override { CBaseView::EndPicking(nearest, farthest); }
+    bool EndPicking(gomb::cvector<int>& names) override { return CBaseView::EndPicking(names); }
+    int EndPicking_Plane() override { return CBaseView::EndPicking_Plane(); }
+    bool EndPickingOnView(gomb::cvector<int>& names) override { return CBaseView::EndPickingOnView(names); }
+    const panorel::PickPass& CurrentPickPass() const override { return CBaseView::CurrentPickPass(); }
+    FaceScreenIndex& PickIndex() override { return m_pickIndex; }
+    void DefaultLButtonDown(unsigned flags, const CPoint& point) override { OnLButtonDown(flags, point); }
+    void DefaultLButtonUp(unsigned flags, const CPoint& point) override { OnLButtonUp(flags, point); }
+    void DefaultRButtonDown(unsigned flags, const CPoint& point) override { OnRButtonDown(flags, point); }
+    void DefaultRButtonUp(unsigned flags, const CPoint& point) override { OnRButtonUp(flags, point); }
+    void DefaultMouseMove(unsigned flags, const CPoint& point) override { OnMouseMove(flags, point); }
+    bool DefaultMouseWheel(unsigned flags, short delta, const CPoint& point) override
+    {
+        return OnMouseWheel(flags, delta, point);
+    }
+    void DefaultKeyDown(unsigned key, unsigned repeat, unsigned flags) override { OnKeyDown(key, repeat, flags); }
+    void DefaultKeyUp(unsigned key, unsigned repeat, unsigned flags) override { OnKeyUp(key, repeat, flags); }
+    bool DefaultSetCursor() override { return OnSetCursor(); }
+    void DefaultSetFocus() override { OnSetFocus(); }
+    void DefaultKillFocus() override { OnKillFocus(); }
+
     // ---- the tool
     FActionT* GetTool() const override { return m_pTool; }
-    bool IsFreeHandToolActive() const override;
+    bool IsFreeHandToolActive() const;
     // Which tool is current, from what it hands out and answers.
     views::ToolKind CurrentToolKind() const;
     void RunViewCommand(unsigned command) override;
@@ -227,7 +280,7 @@ public:
     // s of the size-following markers: (initial width / W) * half-width / 700.
     double ScreenScale() override;
     bool ReleaseSubToyBuffers(int part) override;
-    // The model length of m_brushRadius pixels at the depth of the model origin.
+    // The model length of the brush radius in pixels at the depth of the model origin.
     double PixelsToModelLength() override;
     // The colour of a window pixel of a freshly drawn frame, as 0x00BBGGRR; the
     // frame is drawn into the back buffer and not shown. Blue 255, green and red
@@ -271,6 +324,13 @@ public:
     ToyViewCompanion* Companion() const { return m_companion.get(); }
 
     // ---- members
+    // The frame's colour bar and pane activation (null while the view has no frame).
+    ViewFrame* m_pFrame = nullptr;
+    // The turn the view's navigation added to its standard direction.
+    gomb::TNode m_orientNode;
+    // The background picture's placement: its centre and half-width.
+    gomb::Pnt3 m_pictureOffset;
+    float m_pictureHalfWidth = 512.0f;
     // The view's own commands (modes, views, display switches): the frame puts
     // them first on the command route while the 3D view is the active view.
     platform::CommandMap m_commandMap;
@@ -353,7 +413,6 @@ private:
     // follow the restored step.
     void AfterStepRestored();
     void ReleasePaintButtons();
-    bool IsActiveInFrame() const;
     // A press makes this view the current and the active one at once.
     void ActivateOnPress();
     // The set-cursor message: the free-hand tool chooses, else SetCurCursor.
@@ -502,6 +561,20 @@ private:
     // ReadFramePixels while the window is hidden: drawn at the view's kept size
     // into buffers of its own.
     bool ReadHiddenFramePixels(std::vector<unsigned char>& pixels, int& width, int& height);
+
+    // What the tools share with the frame (see ToolView).
+    ToolSettings m_tools;
+    SketchSwitches m_sketch;
+    TransformGizmo m_transform;
+    PictureMapping m_mapping;
+    gomb::cvector<int> m_copyList;
+    bool m_rulerShown = false;
+    FaceScreenIndex m_pickIndex;
+    // The view's size when first shown, the reference of the size-following
+    // markers (ScreenScale).
+    double m_initialWidth = 0;
+    double m_initialHeight = 0;
+    bool m_initialSizeKnown = false;
 
     ViewDocument* m_pDoc = nullptr;
     ToyViewDocument* m_pHandedDoc = nullptr;

@@ -177,7 +177,7 @@ void CToyView::DrawPictures()
 
     // Returns false when a texture index names no texture: the pictures end there.
     auto drawMapped = [&]() {
-        if (!m_mapActive)
+        if (!m_mapping.Active())
             return true;
         const int tex = m_pDoc ? m_pDoc->MappedPictureTexture() : -1;
         if (tex >= 0 && !BindSceneTexture(tex))

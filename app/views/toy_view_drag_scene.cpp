@@ -63,7 +63,7 @@ std::vector<PartDrawState> CToyView::PartStamps() const
     FreeHandToolOps* f = FreeHand();
     if (!f)
         return parts;
-    const int handled = m_transformMode >= 5 && m_transformMode <= 7 ? f->CurPickedPart() : -1;
+    const int handled = m_transform.IsActive() ? f->CurPickedPart() : -1;
     if (handled >= 0 && handled < model.size())
         parts[size_t(handled)].flags |= 16 | 32;
     if (!views::SelectionHighlightSuppressed(f->GetSubMode()))
@@ -93,9 +93,9 @@ std::vector<double> CToyView::DragSceneLook()
     // (PartStamps).
     const double numbers[] = {double(m_gl.Serial()), double(m_gl.Width()), double(m_gl.Height()),
         double(m_renderMode), double(m_showTexture), double(m_showGrid), double(m_showPicture),
-        double(m_bgColor), double(m_mapActive), m_pictureOffset.x, m_pictureOffset.y, m_pictureOffset.z,
+        double(m_bgColor), double(m_mapping.Active()), m_pictureOffset.x, m_pictureOffset.y, m_pictureOffset.z,
         double(m_pictureHalfWidth), double(reinterpret_cast<uintptr_t>(m_pTool)), double(int(CurrentToolKind())),
-        double(m_transformMode)};
+        double(TransformModeNumber(m_transform.Mode()))};
     look.insert(look.end(), std::begin(numbers), std::end(numbers));
     return look;
 }
@@ -126,7 +126,7 @@ CToyView::DragFrame CToyView::ChooseDragFrame(bool shown, bool keepScene, int pr
     // the tool says a press would drag: the drag's first frame then finds the
     // scene kept without it.
     FreeHandToolOps* f = FreeHand();
-    int always = f && m_transformMode >= 5 && m_transformMode <= 7 ? f->CurPickedPart() : -1;
+    int always = f && m_transform.IsActive() ? f->CurPickedPart() : -1;
     if (always < 0 && !m_toolDragging)
         always = pressTarget;
     std::vector<int> parts;

@@ -21,11 +21,6 @@ constexpr unsigned kMsgMouseMove = 0x0200;
 constexpr unsigned kMsgLButtonDown = 0x0201;
 constexpr unsigned kMsgRButtonDown = 0x0204;
 
-bool IsTransform(int mode)
-{
-    return mode == 5 || mode == 6 || mode == 7;
-}
-
 } // namespace
 
 bool CToyView::IsActiveInFrame() const
@@ -70,7 +65,7 @@ void CToyView::MsgLButtonDown(unsigned flags, const CPoint& p)
     }
     // The press's own frame may keep the scene for the drag that follows.
     m_toolDragging = true;
-    if (FreeHand() || IsTransform(m_transformMode)) {
+    if (FreeHand() || m_transform.IsActive()) {
         m_lDownPoint = p;
         m_rButtonHeld = false;
         m_pTool->OnLButtonDown(flags, p);
@@ -87,9 +82,8 @@ void CToyView::MsgLButtonUp(unsigned flags, const CPoint& p)
     if (!m_pTool)
         return;
     ToolCallScope scope(*this);
-    if (IsTransform(m_transformMode)) {
-        if (m_transformMode == 5)
-            m_rotateDrag[0] = m_rotateDrag[1] = m_rotateDrag[2] = Pnt3(0, 0, 0);
+    if (m_transform.IsActive()) {
+        m_transform.ReleaseDrag();
         m_lButtonHeld = false;
         m_pTool->OnLButtonUp(flags, p);
     } else if (FreeHand()) {
@@ -135,7 +129,7 @@ void CToyView::EndUnseenRelease(unsigned flags)
     // the screen with it; what a drag already changed stays, as one undo step.
     bool ended = false;
     if (FreeHandToolOps* f = FreeHand())
-        ended = (!IsTransform(m_transformMode) && f->DropUnreleasedStroke()) || f->FinishUnreleasedDrag();
+        ended = (!m_transform.IsActive() && f->DropUnreleasedStroke()) || f->FinishUnreleasedDrag();
     else if (LocalShapeToolOps* l = LocalShape())
         ended = l->FinishUnreleasedDrag();
     if (!ended)
@@ -175,7 +169,7 @@ void CToyView::MsgMouseMove(unsigned flags, const CPoint& p)
     // moves as it turns, pans or zooms).
     if ((flags & panorel::kMkLButton) && !platform::keystate::IsAltDown())
         NoteDragMove(true);
-    if (FreeHand() || IsTransform(m_transformMode)) {
+    if (FreeHand() || m_transform.IsActive()) {
         ShowCoordinateReadout(p);
         ShowToolHint();
         if (platform::keystate::IsAltDown()) {
@@ -231,12 +225,12 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
         m_pTool->OnRButtonDown(flags, p);
         return;
     }
-    if (IsTransform(m_transformMode)) {
+    if (m_transform.IsActive()) {
         if (!platform::keystate::IsAltDown()) {
             // A drag under way has moved its parts: the reset records it while
             // the tool still knows them.
             m_pTool->Reset();
-            m_transformMode = -1;
+            m_transform.Clear();
             ChangeToFreeHandDrawToy();
             if (FreeHandToolOps* f = FreeHand()) {
                 f->CurPickedPart() = -1;
@@ -258,7 +252,7 @@ void CToyView::MsgRButtonDown(unsigned flags, const CPoint& p)
     }
     if (IsFreeHandToolActive())
         m_pTool->OnRButtonDown(flags, p);
-    if (m_transformMode == -1)
+    if (!m_transform.IsActive())
         ReleasePaintButtons();
     ShowToolHint();
     SetCurCursor();
@@ -278,7 +272,7 @@ void CToyView::MsgRButtonUp(unsigned flags, const CPoint& p)
         return;
     }
     if (m_pTool && m_pTool->EndsOnRightRelease() && !platform::keystate::IsAltDown()) {
-        m_transformMode = -1;
+        m_transform.Clear();
         ChangeToFreeHandDrawToy();
         if (FreeHandToolOps* f = FreeHand())
             f->SetSubMode(SubMode::Select);

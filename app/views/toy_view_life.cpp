@@ -86,7 +86,7 @@ void CToyView::ReadSettings()
 {
     m_bgColor = ReadColourSetting(cfg_quil, "Color", "Background", "ffffff");
     m_gridColorSetting = ReadColourSetting(cfg_quil, "GridColor", "Background", "000000");
-    m_advanceFun = ParseHexSetting(cfg_quil.GetValue("AdvanceFun", "Common")) != 0;
+    m_sketch.advanceFun = ParseHexSetting(cfg_quil.GetValue("AdvanceFun", "Common")) != 0;
     m_showTips = ParseHexSetting(cfg_quil.GetValue("HtmlHelp", "Common")) != 0;
     m_renderMode = 1;
 }
@@ -95,16 +95,16 @@ void CToyView::SaveSettings()
 {
     cfg_quil.SetValue("Color", views::FormatColourSetting(m_bgColor), "Background");
     cfg_quil.SetValue("GridColor", views::FormatColourSetting(m_gridColorSetting), "Background");
-    cfg_quil.SetValue("ModelColor", views::FormatColourSetting(m_curColor), "Common");
-    cfg_quil.SetValue("AdvanceFun", std::to_string(m_advanceFun ? 1 : 0), "Common");
+    cfg_quil.SetValue("ModelColor", views::FormatColourSetting(m_tools.curColor), "Common");
+    cfg_quil.SetValue("AdvanceFun", std::to_string(m_sketch.advanceFun ? 1 : 0), "Common");
     cfg_quil.SetValue("HtmlHelp", std::to_string(m_showTips ? 1 : 0), "Common");
 }
 
 void CToyView::ResetViewState()
 {
-    m_pointRadius = 5.0;
+    m_tools.pointRadius = 5.0;
     m_curveWidth = 1.5;
-    m_transformMode = -1;
+    m_transform.Clear();
     m_viewIndex = 0;
     m_lButtonHeld = false;
     m_rButtonHeld = false;
@@ -167,7 +167,7 @@ void CToyView::AfterStepRestored()
     // The step gave the tool its recorded sub-mode; the transform, the hint, the
     // cursor and the tips follow it, so that the next stroke does what they show.
     if (const FreeHandToolOps* f = FreeHand())
-        m_transformMode = views::TransformModeAfterRestore(m_transformMode, f->GetSubMode());
+        m_transform.SetMode(views::TransformModeAfterRestore(m_transform.Mode(), f->GetSubMode()));
     ShowToolHint();
     SetCurCursor();
     UpdateTipsPage();
@@ -209,8 +209,8 @@ bool CToyView::MakeTool(ToolClass kind)
 
 void CToyView::AfterSpecialToolInstalled()
 {
-    m_transformMode = -1;
-    m_mapActive = false;
+    m_transform.Clear();
+    m_mapping.End();
     ReleasePaintButtons();
 }
 
@@ -248,9 +248,9 @@ void CToyView::ChangeToRulerMeasure()
 void CToyView::ChangeToFreeHandDrawToy()
 {
     cLog.PutLog(1, "CToyView::ChangeToFreeHandDrawToy", "begin");
-    m_transformMode = -1;
-    m_symmetricSketch = false;
-    m_mapActive = false;
+    m_transform.Clear();
+    m_sketch.symmetric = false;
+    m_mapping.End();
     if (FreeHandToolOps* f = FreeHand()) {
         ToolCallScope scope(*this);
         m_pTool->Reset();
@@ -274,8 +274,7 @@ void CToyView::ChangeToFreeHandDrawToy()
         }
     }
     ReleasePaintButtons();
-    if (m_pFrame)
-        m_pFrame->SetPaletteButtonColour(m_curColor);
+    ShowPaletteColour(m_tools.curColor);
     UpdateTipsPage();
     Render();
     cLog.PutLog(1, "CToyView::ChangeToFreeHandDrawToy", "end");

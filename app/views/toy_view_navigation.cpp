@@ -67,7 +67,7 @@ void CToyView::BaseViewMouseMove(unsigned flags, int x, int y)
                 Render();
                 return;
             }
-            if (f->MapsPicture() && m_mapActive) {
+            if (f->MapsPicture() && m_mapping.Active()) {
                 f->AdjustMappedPicture(x, y);
                 Render();
                 return;

@@ -162,10 +162,9 @@ void CToyView::DrawPart(int i, int mode)
 
     FreeHandToolOps* f = FreeHand();
     bool transformed = false;
-    if (f && i == f->CurPickedPart()
-        && (m_transformMode == 5 || m_transformMode == 6 || m_transformMode == 7)) {
+    if (f && i == f->CurPickedPart() && m_transform.IsActive()) {
         if (m_pGizmos)
-            m_pGizmos->DrawTransformGizmo(*this, i, m_transformMode, f->TransformAxis());
+            m_pGizmos->DrawTransformGizmo(*this, i, m_transform.Mode(), f->TransformAxis());
         transformed = true;
     }
     if (f && ((selected && !views::SelectionHighlightSuppressed(f->GetSubMode())) || transformed)) {
@@ -209,7 +208,7 @@ CToyView::PaintRedraw CToyView::PaintRedrawOf(int index)
     // The highlight's lines and the transform handle, as DrawPart draws them.
     FreeHandToolOps* f = FreeHand();
     const bool selected = IsInTheVarray(index, model.selIdx);
-    const bool transformed = f && index == f->CurPickedPart() && m_transformMode >= 5 && m_transformMode <= 7;
+    const bool transformed = f && index == f->CurPickedPart() && m_transform.IsActive();
     if (f && ((selected && !views::SelectionHighlightSuppressed(f->GetSubMode())) || transformed))
         return PaintRedraw::Whole;
     const gomb::TMesh& mesh = part.mesh3D;
@@ -369,7 +368,7 @@ void CToyView::DrawPartCurves()
         for (int k = 0; k < int(part.surfLines.size()); ++k)
             part.surfLines[k].Draw(&shown, m_viewVec1, 0.5);
         if (part.surfSpline.GetCtrlPointCount() > 0) {
-            part.surfSpline.Render(mesh, m_viewVec1, false, true, m_pointRadius, m_curveWidth, 0.5f);
+            part.surfSpline.Render(mesh, m_viewVec1, false, true, m_tools.pointRadius, m_curveWidth, 0.5f);
             glLineWidth(1); // the spline leaves its own width set
         }
         glBegin(GL_LINES);

@@ -31,7 +31,7 @@ double CToyView::PixelsToModelLength()
     SetModelView();
     const Pnt3 origin(0, 0, 0);
     const Pnt3 a = m_gl.Cvt2Dto3D(0, 0, origin);
-    const Pnt3 b = m_gl.Cvt2Dto3D(m_brushRadius, 0, origin);
+    const Pnt3 b = m_gl.Cvt2Dto3D(m_tools.brushRadius, 0, origin);
     m_gl.SceneEnd();
     return (b - a).Magnitude();
 }

@@ -69,12 +69,17 @@ void CToyView::ShowNowIfCovered()
 
 void CToyView::RenderRequested()
 {
+    // A frame asked for draws the tool's overlay too, and may draw a drag over
+    // the drag's kept scene: it goes before an overlay asked for with it (the
+    // brush circle's hover move that comes in one burst with the press and
+    // moves of a flattening drag), which has no kept scene to go over and
+    // would draw a whole frame of every part instead.
     if (m_keepWanted)
         DrawFrame(true, true);
-    else if (m_overlayWanted)
-        DrawToolOverlayFrame(true);
     else if (m_frameWanted)
         DrawFrame(true, false);
+    else if (m_overlayWanted)
+        DrawToolOverlayFrame(true);
 }
 
 void CToyView::FrameShown()
@@ -104,7 +109,7 @@ double CToyView::BrushCircleRadius()
     if (!views::SubModeShowsBrushCircle(sub))
         return -1;
     if (sub == SubMode::Flatten)
-        return m_brushRadius;
+        return m_tools.brushRadius;
     return views::PaintBrushRadius(f->BrushSize(), f->BrushUnitLength());
 }
 
@@ -317,7 +322,7 @@ bool CToyView::WholeFramesKeepScene()
     // picture; the idle priming builds it right after, and later frames keep.
     const bool pressDrawsOverScene = f && f->PressDrawsOverScene() && m_framesShown > 0;
     return f && (overlayGesture || pressDrawsOverScene) && !platform::keystate::IsAltDown()
-        && !(m_transformMode >= 5 && m_transformMode <= 7);
+        && !m_transform.IsActive();
 }
 
 void CToyView::RenderToolOverlay(bool flip)

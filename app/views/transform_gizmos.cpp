@@ -116,20 +116,20 @@ void DrawAxisGizmo(gomb::TMeshBase& mesh, CToyView& view, int axis, bool arrows)
 
 } // namespace
 
-void TransformGizmos::DrawTransformGizmo(CToyView& view, int part, int mode, int axis)
+void TransformGizmos::DrawTransformGizmo(CToyView& view, int part, TransformMode mode, int axis)
 {
     ViewDocument* doc = view.GetViewDocument();
     if (!doc || part < 0 || part >= doc->Model().size())
         return;
     gomb::TMesh& mesh = doc->Model().subToys[part].mesh3D;
-    if (mode == 6) {
+    if (mode == TransformMode::Move) {
         DrawMoveGizmo(mesh, view, axis);
         const FreeHandToolOps* tool = view.GetTool() ? view.GetTool()->FreeHandOps() : nullptr;
         if (const gomb::cvector<int>* aligned = tool ? tool->AlignedParts() : nullptr)
             DrawLinkLines(part, *aligned, view);
-    } else if (mode == 7) {
+    } else if (mode == TransformMode::Scale) {
         DrawScaleGizmo(mesh, view, axis);
-    } else if (mode == 5) {
+    } else if (mode == TransformMode::Rotate) {
         DrawRotateGizmo(mesh, view, axis);
         DrawRotationReadout(axis, view);
     }
@@ -173,7 +173,7 @@ void TransformGizmos::DrawRotateGizmo(gomb::TMeshBase& mesh, CToyView& view, int
     }
     // The arm of the drag in progress.
     glColor3fv(kMagenta);
-    Line(Along(view.m_rotateDrag[0], g.v, 1000), Along(view.m_rotateDrag[2], g.v, 1000));
+    Line(Along(view.Transform().DragPoint(0), g.v, 1000), Along(view.Transform().DragPoint(2), g.v, 1000));
 }
 
 std::string TransformGizmos::RotationText(int axis, double angle)
@@ -196,9 +196,9 @@ void TransformGizmos::DrawRotationReadout(int axis, CToyView& view)
     Pnt3 at = view.m_gl.Cvt2Dto3D(int(W) - 120, int(H) - 20, Pnt3(0, 0, 0));
     at.z = 1000;
     CGLText label;
-    label.SetText(RotationText(axis, view.m_rotateAngle));
+    label.SetText(RotationText(axis, view.Transform().RotateAngle()));
     label.SetPosition(at);
-    label.SetScale(float(0.15 * (W > 0 ? view.m_initialWidth / W : 1.0) * view.m_halfWidth / 200));
+    label.SetScale(float(0.15 * (W > 0 ? view.InitialWidth() / W : 1.0) * view.m_halfWidth / 200));
     label.SetColor(0x000000);
     label.Display(view.m_textAgent);
     glPopMatrix();

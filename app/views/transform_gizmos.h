@@ -16,7 +16,7 @@ class TMeshBase;
 
 class TransformGizmos : public ToyViewGizmos {
 public:
-    void DrawTransformGizmo(CToyView& view, int part, int mode, int axis) override;
+    void DrawTransformGizmo(CToyView& view, int part, TransformMode mode, int axis) override;
     void DrawSymmetryPlane(CToyView& view) override;
 
     static void DrawMoveGizmo(gomb::TMeshBase& mesh, CToyView& view, int axis);

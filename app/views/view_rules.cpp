@@ -21,7 +21,7 @@ bool InList(SubMode v, std::initializer_list<SubMode> list)
 
 } // namespace
 
-int ToyViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, int transformMode, ToolKind tool,
+int ToyViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, TransformMode transformMode, ToolKind tool,
     SubMode subMode)
 {
     if (altHeld) {
@@ -34,10 +34,10 @@ int ToyViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, int transformMo
         return kCursorBase;
     }
     switch (transformMode) {
-    case 6: return kCursorPan;
-    case 5: return kCursorRotate;
-    case 7: return kCursorZoom;
-    default: break;
+    case TransformMode::Move: return kCursorPan;
+    case TransformMode::Rotate: return kCursorRotate;
+    case TransformMode::Scale: return kCursorZoom;
+    case TransformMode::None: break;
     }
     if (tool != ToolKind::FreeHand)
         return kCursorArrow;
@@ -69,7 +69,7 @@ int FlatViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, bool middleHel
     return kCursorArrow;
 }
 
-std::string ToolHintText(ToolKind tool, SubMode subMode, int transformMode)
+std::string ToolHintText(ToolKind tool, SubMode subMode, TransformMode transformMode)
 {
     switch (tool) {
     case ToolKind::LocalShape:
@@ -80,10 +80,10 @@ std::string ToolHintText(ToolKind tool, SubMode subMode, int transformMode)
     default: return "就绪";
     }
     switch (transformMode) {
-    case 5: return "选择要旋转的模型，然后旋转该模型。";
-    case 6: return "选择要旋转的模型，然后平移该模型。";
-    case 7: return "选择要旋转的模型，然后缩放该模型。";
-    default: break;
+    case TransformMode::Rotate: return "选择要旋转的模型，然后旋转该模型。";
+    case TransformMode::Move: return "选择要旋转的模型，然后平移该模型。";
+    case TransformMode::Scale: return "选择要旋转的模型，然后缩放该模型。";
+    case TransformMode::None: break;
     }
     switch (subMode) {
     case SubMode::Select:
@@ -119,9 +119,9 @@ std::string ToolHintText(ToolKind tool, SubMode subMode, int transformMode)
     }
 }
 
-int TransformModeAfterRestore(int transformMode, SubMode restoredSubMode)
+TransformMode TransformModeAfterRestore(TransformMode transformMode, SubMode restoredSubMode)
 {
-    return restoredSubMode == SubMode::Select ? transformMode : -1;
+    return restoredSubMode == SubMode::Select ? transformMode : TransformMode::None;
 }
 
 std::string ViewNameText(int viewIndex)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/model/sub_mode.h"
+#include "app/views/transform_gizmo.h"
 #include "foundation/points.h"
 
 namespace views {
@@ -29,21 +30,20 @@ constexpr int kCursorBase = -1;
 // Which tool the view holds (CToyView::CurrentToolKind asks the tool).
 enum class ToolKind { None, FreeHand, LocalShape, Ruler, Other };
 
-// The 3D view's cursor. transformMode -1, 5 rotate, 6 move, 7 scale; subMode is
-// read only for the free-hand tool.
-int ToyViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, int transformMode, ToolKind tool,
+// The 3D view's cursor; subMode is read only for the free-hand tool.
+int ToyViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, TransformMode transformMode, ToolKind tool,
     SubMode subMode);
 // The flat view's cursor (it has no tools and does not rotate).
 int FlatViewCursorId(bool altHeld, bool leftHeld, bool rightHeld, bool middleHeld);
 
 // The tool hint of status pane 0.
-std::string ToolHintText(ToolKind tool, SubMode subMode, int transformMode);
+std::string ToolHintText(ToolKind tool, SubMode subMode, TransformMode transformMode);
 
-// The part transform (-1 none, 5 rotate, 6 move, 7 scale) once undo or redo has
+// The part transform once undo or redo has
 // given the tool the sub-mode of the step it restored. A transform works in the
 // selection sub-mode (-1) only: restoring any other sub-mode ends it, or the
 // view would show a drawing tool while its strokes went to the transform.
-int TransformModeAfterRestore(int transformMode, SubMode restoredSubMode);
+TransformMode TransformModeAfterRestore(TransformMode transformMode, SubMode restoredSubMode);
 
 // The standard view's name of status pane 2.
 std::string ViewNameText(int viewIndex);

@@ -9,21 +9,26 @@ src=$(cd "${1:-$(dirname "$0")/../..}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The tree as the check sees it: tracked and new files, not the ignored ones.
+# The tree as the check sees it: tracked and new files, not the ignored ones
+# (nor tracked files deleted in the working tree). Copied once; each case
+# plants its line and takes it out again.
+copy="$work/copy"
+mkdir -p "$copy"
 (cd "$src" && git ls-files -z --cached --others --exclude-standard |
-   xargs -0 -I{} sh -c '[ -e "{}" ] && printf "%s\0" "{}"' | tar --null -T - -cf -) > "$work/tree.tar"
+   while IFS= read -r -d '' f; do [ -e "$f" ] && printf '%s\0' "$f"; done |
+   tar --null -T - -cf -) | tar -xf - -C "$copy"
+git -C "$copy" init -q
+# Unplanted, the copy passes: a case fails only for its own line.
+"$copy/scripts/check-layers" >/dev/null 2>&1 || { echo "the copy of the tree fails the check before anything is planted"; exit 1; }
 
 failures=0
 # plant <name> <file> <line to append> <message the check must print>
 # The line is appended to the file (made when new). A case that names an
 # existing file keeps the rest of it as it is.
 plant() {
-  local name=$1 file=$2 line=$3 want=$4 copy out
-  copy="$work/copy"
-  rm -rf "$copy" && mkdir -p "$copy"
-  tar -xf "$work/tree.tar" -C "$copy"
-  git -C "$copy" init -q
+  local name=$1 file=$2 line=$3 want=$4 out existed=0
   mkdir -p "$copy/$(dirname "$file")"
+  if [ -e "$copy/$file" ]; then existed=1; cp -p "$copy/$file" "$work/kept"; fi
   printf '%s\n' "$line" >> "$copy/$file"
   if out=$("$copy/scripts/check-layers" 2>&1); then
     echo "FAIL $name: the check passed with $file planted"
@@ -35,6 +40,7 @@ plant() {
   else
     echo "ok   $name"
   fi
+  if [ "$existed" = 1 ]; then cp -p "$work/kept" "$copy/$file"; else rm -f "$copy/$file"; fi
 }
 
 # name | file | planted line | message
@@ -47,6 +53,15 @@ plant "tool includes the 3D view's header" \
 plant "tool includes the document's header" \
   app/tools/ruler/ruler_measure.cpp '#include "app/model/draw_doc.h"' \
   "includes app/model/draw_doc.h"
+plant "tool includes another view header" \
+  app/tools/ruler/ruler_measure.cpp '#include "app/views/pat_view.h"' \
+  "a tool includes a header of app/views/ other than tool_view.h"
+plant "transform mode compared with a number" \
+  app/views/toy_view.cpp 'static const bool kTurning = TransformModeNumber(TransformMode::Rotate) == 5;' \
+  "a transform mode is compared with a bare number"
+plant "transform mode switched over by number" \
+  app/frame/mode_commands.cpp $'int Page(int transformMode)\n{\n    switch (transformMode) {\n    case 6: return 1;\n    }\n    return 0;\n}' \
+  "a transform mode is compared with a bare number"
 plant "view includes the exchange" \
   app/views/toy_view_picture.cpp '#include "app/exchange/dropped_file.h"' \
   "a file of app/views includes a header of app/exchange/"

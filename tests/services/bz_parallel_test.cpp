@@ -5,10 +5,12 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
 #include "services/bz_container.h"
+#include "services/bz_decoder_tables.h"
 #include "services/bz_parallel.h"
 #include "tests/services/bz_test_data.h"
 #include "tests/support/test_support.h"
@@ -202,6 +204,90 @@ TEST(BzParallelDecode, ADeliveryThatFailsStopsTheDecoding)
               BzParallelResult::Undecided);
     EXPECT_EQ(calls, 2);
     ::close(fd);
+}
+
+// ------------------------------------------------------------------ memory
+
+long MinorFaults()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_minflt;
+}
+
+// Each block's decoder needs a table of 3.6 MB at level 9. Taken anew for every
+// block it is fresh memory every time, more than the block's own body; lent again
+// from block to block, there is one for each thread that decodes. Pages touched
+// for the first time are counted as the process's minor faults.
+TEST(BzParallelMemory, TheDecoderTablesAreMadeForEachThreadNotForEachBlock)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread checker first touches shadow memory of its own for every chunk of body, "
+                    "far more than the tables";
+#endif
+    testsupport::TempDir dir;
+    constexpr std::size_t kBlocks = 12;
+    constexpr unsigned kThreads = 2;
+    const std::string body = Incompressible(kBlocks * kBlock9, "abcd");
+    const std::string stream = Compress(body);
+    const std::string path = dir.file("stream.bin");
+    ASSERT_TRUE(testsupport::WriteFile(path, stream));
+    const long page = sysconf(_SC_PAGESIZE);
+    const long tablePages = long(4 * 900000) / page;
+    // The body, the stream's bytes twice (read, and each piece's own stream) and
+    // the threads' tables are fresh at most; half a table for each block is room
+    // for everything else, far less than a new table would take.
+    const long allowed = long(body.size() + 2 * stream.size()) / page + long(kThreads + 1) * tablePages
+                         + long(kBlocks) * tablePages / 2;
+    for (bool toReader : {false, true}) {
+        SCOPED_TRACE(toReader ? "to a reader" : "on the calling thread too");
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        std::size_t delivered = 0;
+        const BzChunkSink sink = [&delivered](std::unique_ptr<char[]>, std::size_t n) {
+            delivered += n;
+            return true;
+        };
+        const long before = MinorFaults();
+        const BzParallelResult result = toReader
+            ? DecompressBzParallelToReader(fd, 0, stream.size(), UINT64_MAX, sink, kThreads)
+            : DecompressBzParallel(fd, 0, stream.size(), UINT64_MAX, sink, kThreads);
+        const long faults = MinorFaults() - before;
+        ::close(fd);
+        EXPECT_EQ(result, BzParallelResult::Done);
+        EXPECT_EQ(delivered, body.size());
+        EXPECT_LT(faults, allowed) << "pages first touched; a table is " << tablePages;
+    }
+}
+
+// One set lends the decoders that use it one after another the blocks they gave
+// back: a stream of the same level takes no new memory, one of a larger level its
+// larger table, and every stream decodes as it should.
+TEST(BzParallelMemory, ASetOfTablesLendsItsBlocksAgainToTheNextDecoder)
+{
+    const std::string body = Incompressible(300000);
+    struct Case {
+        int level;
+        std::size_t made; // blocks of the set after the stream
+    } cases[] = {{1, 2}, {1, 2}, {3, 3}, {1, 3}, {3, 3}};
+    CBzDecoderTables tables;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level);
+        std::string stream = Compress(body, c.level);
+        bz_stream strm{};
+        tables.Serve(strm);
+        ASSERT_EQ(BZ2_bzDecompressInit(&strm, 0, 0), BZ_OK);
+        std::string out(body.size() + 1, '\0');
+        strm.next_in = stream.data();
+        strm.avail_in = unsigned(stream.size());
+        strm.next_out = out.data();
+        strm.avail_out = unsigned(out.size());
+        EXPECT_EQ(BZ2_bzDecompress(&strm), BZ_STREAM_END);
+        EXPECT_EQ(BZ2_bzDecompressEnd(&strm), BZ_OK);
+        out.resize(out.size() - strm.avail_out);
+        EXPECT_TRUE(out == body);
+        EXPECT_EQ(tables.Made(), c.made);
+    }
 }
 
 // ------------------------------------------------------------------ the ordinary way judges

@@ -52,7 +52,7 @@ constexpr unsigned kOutline = 32986; // drawing toolbar, "草图绘制"
 
 const std::string kSketchHint = "按下左健，移动鼠标，绘制一根封闭的曲线，生成一个三维模型。";
 const std::string kRotateHint = "选择要旋转的模型，然后旋转该模型。";
-const std::string kSelectHint = views::ToolHintText(views::ToolKind::FreeHand, SubMode::Select, -1);
+const std::string kSelectHint = views::ToolHintText(views::ToolKind::FreeHand, SubMode::Select, TransformMode::None);
 
 class DrawingProgramTest : public ProgramTest {
 protected:
@@ -127,13 +127,13 @@ protected:
     void DrawCircle(QPoint centre) { Stroke(Circle(centre, 60, 36)); }
 
     // The tool, the view's transform, the two buttons and the status line.
-    void ExpectState(SubMode subMode, int transform, const std::string& hint)
+    void ExpectState(SubMode subMode, TransformMode transform, const std::string& hint)
     {
         ASSERT_NE(Tool(), nullptr);
         EXPECT_EQ(Tool()->GetSubMode(), subMode);
-        EXPECT_EQ(view->m_transformMode, transform);
-        EXPECT_EQ(Button(kRotate)->isChecked(), transform == 5);
-        EXPECT_EQ(Button(kOutline)->isChecked(), subMode == SubMode::Outline && transform == -1);
+        EXPECT_EQ(view->Transform().Mode(), transform);
+        EXPECT_EQ(Button(kRotate)->isChecked(), transform == TransformMode::Rotate);
+        EXPECT_EQ(Button(kOutline)->isChecked(), subMode == SubMode::Outline && transform == TransformMode::None);
         EXPECT_EQ(Hint(), hint);
     }
     std::vector<double> Camera() const
@@ -153,19 +153,19 @@ TEST_F(DrawingProgramTest, UndoAndRedoAfterTheRotateButtonLeaveAToolThatDraws)
     {
         SCOPED_TRACE("rotate button");
         Click(kRotate);
-        ExpectState(SubMode::Select, 5, kRotateHint);
+        ExpectState(SubMode::Select, TransformMode::Rotate, kRotateHint);
     }
     {
         SCOPED_TRACE("outline button");
         Click(kOutline);
-        ExpectState(SubMode::Outline, -1, kSketchHint);
+        ExpectState(SubMode::Outline, TransformMode::None, kSketchHint);
     }
     DrawCircle(mid - QPoint(100, 0));
     ASSERT_EQ(Doc()->m_model.size(), 1);
     {
         SCOPED_TRACE("rotate button after drawing");
         Click(kRotate);
-        ExpectState(SubMode::Select, 5, kRotateHint);
+        ExpectState(SubMode::Select, TransformMode::Rotate, kRotateHint);
     }
     const std::vector<double> camera = Camera();
     {
@@ -174,7 +174,7 @@ TEST_F(DrawingProgramTest, UndoAndRedoAfterTheRotateButtonLeaveAToolThatDraws)
         SCOPED_TRACE("undo");
         Shortcut(Qt::Key_Z);
         EXPECT_EQ(Doc()->m_model.size(), 0);
-        ExpectState(SubMode::Outline, -1, kSketchHint);
+        ExpectState(SubMode::Outline, TransformMode::None, kSketchHint);
         EXPECT_EQ(Camera(), camera);
     }
     {
@@ -182,13 +182,13 @@ TEST_F(DrawingProgramTest, UndoAndRedoAfterTheRotateButtonLeaveAToolThatDraws)
         SCOPED_TRACE("redo");
         Shortcut(Qt::Key_Y);
         EXPECT_EQ(Doc()->m_model.size(), 1);
-        ExpectState(SubMode::Outline, -1, kSketchHint);
+        ExpectState(SubMode::Outline, TransformMode::None, kSketchHint);
         EXPECT_EQ(Camera(), camera);
     }
     DrawCircle(mid + QPoint(100, 0));
     ASSERT_EQ(Doc()->m_model.size(), 2);
     EXPECT_NE(Doc()->m_model.subToys[0].id, Doc()->m_model.subToys[1].id);
-    ExpectState(SubMode::Outline, -1, kSketchHint);
+    ExpectState(SubMode::Outline, TransformMode::None, kSketchHint);
     EXPECT_TRUE(prompter.Texts().empty());
 
     // A right click leaves the outline mode for selection; the tips follow.
@@ -231,7 +231,7 @@ TEST_F(DrawingProgramTest, RedoMovesTheCameraOnlyToAViewItsStepHolds)
     Shortcut(Qt::Key_Y); // the outline's step holds the view it was drawn in
     EXPECT_EQ(Doc()->m_model.size(), 1);
     EXPECT_EQ(Camera(), drawnIn);
-    ExpectState(SubMode::Outline, -1, kSketchHint);
+    ExpectState(SubMode::Outline, TransformMode::None, kSketchHint);
 }
 
 // Right after the start the sketch tool is on, and the status line says how to

@@ -77,7 +77,7 @@ TEST_F(ProgramTest, AProjectNamedAtTheStartDrawsItsMarkersAtTheirSize)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(view->GetGLWindow(), testsupport::kEventWaitMs));
     Settle();
     ASSERT_GT(view->m_gl.Width(), 0);
-    EXPECT_EQ(view->m_initialWidth, view->m_gl.Width());
+    EXPECT_EQ(view->InitialWidth(), view->m_gl.Width());
     EXPECT_DOUBLE_EQ(view->ScreenScale(), view->GetHalfWidth() / 700);
 }
 

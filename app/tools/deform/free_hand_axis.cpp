@@ -72,7 +72,7 @@ bool FreeHandAxisDeform::DeformByAxisStrokes(gomb::XSubToy& part, const gomb::cv
         ModelSpaceScope scope(m_tool.View());
         for (int i = 0; i < mesh.GetVNum(); ++i) {
             Pnt3 w;
-            m_tool.View().m_gl.Cvt3Dto2D(&w, &mesh.GetV(i).Pos());
+            m_tool.View().Gl().Cvt3Dto2D(&w, &mesh.GetV(i).Pos());
             in.verts.push_back(Pnt2(w.x, w.y));
         }
     }
@@ -85,7 +85,7 @@ bool FreeHandAxisDeform::DeformByAxisStrokes(gomb::XSubToy& part, const gomb::cv
         // Window positions stay fractional both ways: each vertex keeps its depth
         // offset exactly, and one that did not move on the screen keeps its place.
         ModelSpaceScope scope(m_tool.View());
-        Cgl& gl = m_tool.View().m_gl;
+        Cgl& gl = m_tool.View().Gl();
         if (!axisdeform::PlaceByWindow(mesh, in.verts, placed,
                 [&gl](const Pnt2& w) { return gl.Cvt2Dto3D(Pnt3(w.x, w.y, 0)); }))
             // The course was laid, but the part would pass through itself along

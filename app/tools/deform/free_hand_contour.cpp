@@ -69,7 +69,7 @@ bool FreeHandContour::FindPartAlongStroke(int& part, const CPoint& a, const CPoi
 bool FreeHandContour::BuildContourGuides(gomb::TMesh& mesh, const CPoint& a, const CPoint& b)
 {
     ModelSpaceScope scope(m_tool.View());
-    Cgl& gl = m_tool.View().m_gl;
+    Cgl& gl = m_tool.View().Gl();
     gomb::cvector<Pnt2> q(unsigned(mesh.GetVNum()), Pnt2());
     for (int i = 0; i < mesh.GetVNum(); ++i) {
         Pnt3 w;
@@ -330,7 +330,7 @@ void FreeHandContour::DrawContourHandles()
     glGetFloatv(GL_CURRENT_COLOR, colour);
     glGetFloatv(GL_LINE_WIDTH, &width);
     const Pnt3 lift = m_tool.ViewDirection() * 1000.0;
-    glPointSize(float(m_tool.View().m_pointRadius));
+    glPointSize(float(m_tool.View().Tools().pointRadius));
     glColor3f(221 / 255.0f, 34 / 255.0f, 207 / 255.0f);
     glBegin(GL_POINTS);
     LiftedVertex(m_tool.Contour().m_strokeStart, lift);

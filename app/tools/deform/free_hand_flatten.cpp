@@ -109,7 +109,7 @@ void FreeHandFlatten::OnFlattenLButtonUp()
 void FreeHandFlatten::BrushRadiusKey(unsigned key)
 {
     namespace keys = platform::keystate;
-    int& size = m_tool.View().m_brushRadius;
+    int& size = m_tool.View().Tools().brushRadius;
     if (key == keys::kUp)
         size = std::min(size + 2, 40);
     else if (key == keys::kDown)

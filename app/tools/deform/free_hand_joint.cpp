@@ -42,7 +42,7 @@ void FreeHandJoint::MarkRegion(gomb::TMesh& mesh, const gomb::cvector<int>& a, c
 int FreeHandJoint::PickJointHandle(int x, int y)
 {
     const Pnt3 lift = m_tool.ViewDirection() * 1000.0;
-    const double radius = 2 * m_tool.View().m_pointRadius * (m_tool.View().GetHalfWidth() / 500);
+    const double radius = 2 * m_tool.View().Tools().pointRadius * (m_tool.View().HalfWidth() / 500);
     m_tool.View().BeginPicking(CPoint(x, y), 10);
     if (m_tool.DeformState() >= 0) {
         glLoadName(0);
@@ -60,7 +60,7 @@ bool FreeHandJoint::FindJointPlane(gomb::XSubToy& part, Pnt3& centre, Pnt3& axis
 {
     const Pnt3 v = m_tool.ViewDirection();
     ModelSpaceScope scope(m_tool.View());
-    Cgl& gl = m_tool.View().m_gl;
+    Cgl& gl = m_tool.View().Gl();
     Pnt3 sx;
     gl.Cvt3Dto2D(&sx, &X);
     const Pnt3 right = gl.Cvt2Dto3D(int(sx.x + 1.5), int(sx.y + 0.5), X);
@@ -185,9 +185,9 @@ bool FreeHandJoint::BendJoint(const Pnt3& fixedRef, const Pnt3& activeRef, const
     Pnt3 f, s, t;
     {
         ModelSpaceScope scope(m_tool.View());
-        m_tool.View().m_gl.Cvt3Dto2D(&f, &fixedRef);
-        m_tool.View().m_gl.Cvt3Dto2D(&s, &activeRef);
-        m_tool.View().m_gl.Cvt3Dto2D(&t, &target);
+        m_tool.View().Gl().Cvt3Dto2D(&f, &fixedRef);
+        m_tool.View().Gl().Cvt3Dto2D(&s, &activeRef);
+        m_tool.View().Gl().Cvt3Dto2D(&t, &target);
     }
     f.z = s.z = t.z = 0;
     if ((s - f).Magnitude() < 0.001)

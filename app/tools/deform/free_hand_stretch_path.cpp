@@ -44,7 +44,7 @@ bool FreeHandStretch::BuildStretchPath(const gomb::C3DSpline& base, int part, co
     const CPoint first = stroke[0], last = stroke[int(stroke.size()) - 1];
     Pnt3 S, E;
     if (snapToLoop) {
-        const double pick = 2 * m_tool.View().m_pointRadius;
+        const double pick = 2 * m_tool.View().Tools().pointRadius;
         auto snap = [&](const CPoint& at, Pnt3& result) {
             cvector<int> faces;
             if (!PickFacesNearPoint(*mesh, faces, at.x, at.y))
@@ -82,7 +82,7 @@ bool FreeHandStretch::BuildStretchPath(const gomb::C3DSpline& base, int part, co
     {
         ModelSpaceScope scope(m_tool.View());
         for (int i = 0; i < int(stroke.size()); ++i)
-            path.push_back(m_tool.View().m_gl.Cvt2Dto3D(stroke[i].x, stroke[i].y, Pnt3(0, 0, 0)));
+            path.push_back(m_tool.View().Gl().Cvt2Dto3D(stroke[i].x, stroke[i].y, Pnt3(0, 0, 0)));
     }
     const Pnt3 origin = path[0];
     for (int i = 0; i < int(path.size()); ++i)
@@ -152,7 +152,7 @@ bool FreeHandStretch::PickFacesNearPoint(gomb::TMeshBase& mesh, cvector<int>& fa
         return false;
     faces.clear();
     const Pnt3 V = m_tool.ViewDirection();
-    m_tool.View().BeginPicking(CPoint(x, y), 2 * m_tool.View().m_pointRadius);
+    m_tool.View().BeginPicking(CPoint(x, y), 2 * m_tool.View().Tools().pointRadius);
     selectsend::SendNamedFaces(mesh, [&](int f) { return IsSharpAngleOfTwoVert(mesh.GetF(f).Norm(), V); });
     cvector<int> hits;
     m_tool.View().EndPickingOnView(hits);

@@ -151,7 +151,7 @@ static bool EditAlongCurve(DivideTool& tool, ToolDocument& doc, int k, Edit edit
         if (progress)
             share.emplace(progress->EditShare());
         if (edit == Edit::Cut) {
-            done = part.mesh3D.CutMesh(tool.SurfaceCurve(), tool.View().m_viewVec1);
+            done = part.mesh3D.CutMesh(tool.SurfaceCurve(), tool.View().ViewVec1());
         } else {
             gomb::cvector<Pnt3> resampled;
             done = part.mesh3D.TrimMesh(tool.SurfaceCurve(), resampled);
@@ -204,7 +204,7 @@ void FreeHandDivide::CommitCut()
     StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), m_tool.Stroke2D(), 2, StrokeEdit::Cut);
     if (!m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kAround))
         return;
-    if (m_tool.View().m_advanceFun) {
+    if (m_tool.View().Sketch().advanceFun) {
         MakeDivideSketch(m_tool, m_tool.Stroke3D(), kCutSketch, SubMode::Cut, false);
         return;
     }
@@ -221,12 +221,12 @@ void FreeHandDivide::CommitTrim()
     StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), drawn, 1, StrokeEdit::Trim);
     if (!m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kClosed))
         return;
-    if (m_tool.View().m_advanceFun) {
+    if (m_tool.View().Sketch().advanceFun) {
         gomb::cvector<Pnt3> model;
         {
             ModelSpaceScope scope(m_tool.View());
             for (int i = 0; i < int(drawn.size()); ++i)
-                model.push_back(m_tool.View().m_gl.Cvt2Dto3D(drawn[i].x, drawn[i].y, Pnt3(0, 0, 0)));
+                model.push_back(m_tool.View().Gl().Cvt2Dto3D(drawn[i].x, drawn[i].y, Pnt3(0, 0, 0)));
         }
         MakeDivideSketch(m_tool, model, kTrimSketch, SubMode::Trim, true);
         return;
@@ -242,7 +242,7 @@ void FreeHandDivide::CommitSplit()
     StrokeEditProgress progress(m_tool, m_tool.CurPickedPart(), m_tool.Stroke2D(), 2, StrokeEdit::Trim);
     if (!m_tool.BuildSplitLoop(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve()))
         return;
-    if (m_tool.View().m_advanceFun) {
+    if (m_tool.View().Sketch().advanceFun) {
         // The dialog's OK splits the edited sketch with the split's own loop, so
         // it keeps the side a direct split keeps.
         MakeDivideSketch(m_tool, m_tool.Stroke3D(), kTrimSketch, SubMode::Split, true);
@@ -267,7 +267,7 @@ gomb::cvector<CPoint> SketchWindowPoints(DivideTool& tool)
     ModelSpaceScope scope(view);
     for (int i = 0; i < int(points.size()); ++i) {
         Pnt3 w;
-        view.m_gl.Cvt3Dto2D(&w, &points[i]);
+        view.Gl().Cvt3Dto2D(&w, &points[i]);
         out.push_back(CPoint(int(w.x), int(w.y)));
     }
     return out;
@@ -283,7 +283,7 @@ void ChoosePartUnderSketch(DivideTool& tool)
         Pnt3 w;
         {
             ModelSpaceScope scope(view);
-            view.m_gl.Cvt3Dto2D(&w, &s.p(i));
+            view.Gl().Cvt3Dto2D(&w, &s.p(i));
         }
         gomb::cvector<int> hit;
         if (tool.PickPartAt(hit, int(w.x), int(w.y))) {

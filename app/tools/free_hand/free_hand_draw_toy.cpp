@@ -123,7 +123,7 @@ void FFreeHandDrawToy::StepRestored(SubMode stepMode)
     // placed: an undo back past the step that placed it must not leave it
     // floating over the model (over nothing once the parts go too).
     if (stepMode != SubMode::PictureMap && m_pView)
-        m_pView->m_mapActive = false;
+        m_pView->Mapping().End();
 }
 
 void FFreeHandDrawToy::ClearPickedParts()

@@ -93,7 +93,7 @@ public:
     void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
     void OnKeyDown(unsigned key, unsigned repeat, unsigned flags) override;
     bool OnSetCursor(QWindow* window, unsigned hitTest, unsigned message) override;
-    void Draw(CBaseView* view) override;
+    void Draw(ToolView* view) override;
     void SetView(ToolView* view) override;
     void Reset() override;
     void ApplyPendingMoves() override;

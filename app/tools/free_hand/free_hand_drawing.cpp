@@ -51,7 +51,7 @@ bool IsBandWideEnough(const CPoint& a, const CPoint& b)
 
 } // namespace
 
-void FFreeHandDrawToy::Draw(CBaseView*)
+void FFreeHandDrawToy::Draw(ToolView*)
 {
     GLfloat colour[4] = {1, 1, 1, 1};
     GLfloat width = 1;
@@ -60,7 +60,7 @@ void FFreeHandDrawToy::Draw(CBaseView*)
     glDisable(GL_LIGHTING);
     const Pnt3 lift = ViewDir() * 1000.0;
 
-    ColorRef(m_pView->m_sketchColorChosen ? m_pView->m_sketchColor : m_crStroke);
+    ColorRef(m_pView->Tools().SketchColorChosen() ? m_pView->Tools().SketchColor() : m_crStroke);
     glLineWidth(1.5f * m_fStrokeWidth);
     if (m_nSubMode != SubMode::SketchEdit) {
         glBegin(GL_LINES);
@@ -80,16 +80,16 @@ void FFreeHandDrawToy::Draw(CBaseView*)
         for (int i = 0; i < int(m_pickedToys.size()); ++i) {
             const int part = m_pickedToys[i];
             if (part >= 0 && part < model.size() && model.subToys[part].fatherIdx != -1)
-                DrawOnePt(model.subToys[part].pivot + lift, 2 * m_pView->m_pointRadius);
+                DrawOnePt(model.subToys[part].pivot + lift, 2 * m_pView->Tools().pointRadius);
         }
     }
 
     glColor3f(0, 0, 1);
-    const double s = m_pView->m_halfWidth / 500;
+    const double s = m_pView->HalfWidth() / 500;
     if (m_nSubMode == SubMode::JointDeform && m_nDeformState >= 0) {
-        DrawOnePt(m_jointPoints[0] + lift, s * m_pView->m_pointRadius);
+        DrawOnePt(m_jointPoints[0] + lift, s * m_pView->Tools().pointRadius);
         if (m_nDeformState >= 1)
-            DrawOnePt(m_jointPoints[1] + lift, s * m_pView->m_pointRadius);
+            DrawOnePt(m_jointPoints[1] + lift, s * m_pView->Tools().pointRadius);
         glColor3f(0, 0, 0);
         glLineWidth(1.5f);
         DashedLine(m_jointPoints[0] + lift, (m_nDeformState >= 1 ? m_jointPoints[1] : m_ptCur3D) + lift);
@@ -98,17 +98,17 @@ void FFreeHandDrawToy::Draw(CBaseView*)
     } else if (m_nSubMode == SubMode::Select || m_nSubMode == SubMode::SketchEdit
         || m_nSubMode == SubMode::PictureMap) {
         const bool selecting = !platform::keystate::IsControlDown() && m_pDoc && m_pDoc->Model().size() > 0;
-        const int shape = m_pView->m_mapping.state;
+        const int shape = m_pView->Mapping().Shape();
         bool band = false;
         if (m_nSubMode == SubMode::Select)
             band = selecting;
         else if (m_nSubMode == SubMode::SketchEdit)
             band = m_sketch.m_nDragPoint < 0;
         else
-            band = selecting && !m_pView->m_mapActive && (shape == 0 || shape == 1);
+            band = selecting && !m_pView->Mapping().Active() && (shape == 0 || shape == 1);
         if (m_bLButtonDown && m_bPressed && band && IsBandWideEnough(m_ptDown, m_ptDrag)) {
             const Pnt3 o(0, 0, 0);
-            Cgl& gl = m_pView->m_gl;
+            Cgl& gl = m_pView->Gl();
             glLineWidth(1);
             if (m_nSubMode == SubMode::PictureMap && shape == 1) {
                 // The ellipse inscribed in the band, as 32 dashed pieces.
@@ -156,7 +156,7 @@ void FFreeHandDrawToy::DrawSketchFeedback()
         return;
     glDisable(GL_LIGHTING);
     const Pnt3 dir = ViewDir();
-    m_sketch.Draw(dir, 5, m_pView->m_sketchColor);
+    m_sketch.Draw(dir, 5, m_pView->Tools().SketchColor());
 
     const bool buttons = platform::keystate::IsDown(platform::keystate::kLButton)
         || platform::keystate::IsDown(platform::keystate::kRButton);
@@ -184,7 +184,7 @@ void FFreeHandDrawToy::DrawSketchFeedback()
         glGetFloatv(GL_CURRENT_COLOR, colour);
         glGetFloatv(GL_LINE_WIDTH, &width);
         glLineWidth(1);
-        ColorRef(m_pView->m_sketchColor, 0.5);
+        ColorRef(m_pView->Tools().SketchColor(), 0.5);
         gomb::CSpline curve = m_sketch.m_spline; // sampling writes the curve's tangents
         const int n = curve.size();
         const int segments = curve.GetMode() == CSketchCurve::kClosedMode ? n : n - 1;
@@ -208,7 +208,7 @@ void FFreeHandDrawToy::DrawSketchFeedback()
 
 void FFreeHandDrawToy::DrawHoverCross(const Pnt3& point, int halfSize)
 {
-    Cgl& gl = m_pView->m_gl;
+    Cgl& gl = m_pView->Gl();
     Pnt3 w;
     gl.Cvt3Dto2D(&w, &point);
     const int x = int(w.x), y = int(w.y);
@@ -236,7 +236,7 @@ void FFreeHandDrawToy::DrawCurvePreview()
 
 void FFreeHandDrawToy::DrawMeshPreview()
 {
-    Cgl& gl = m_pView->m_gl;
+    Cgl& gl = m_pView->Gl();
     const Pnt3 lift = ViewDir() * 1000.0;
     glLineWidth(1);
     if (m_nSubMode == SubMode::Sphere || m_nSubMode == SubMode::Torus) {
@@ -249,7 +249,7 @@ void FFreeHandDrawToy::DrawMeshPreview()
 
 void FFreeHandDrawToy::DrawCopyPreview()
 {
-    Cgl& gl = m_pView->m_gl;
+    Cgl& gl = m_pView->Gl();
     const Pnt3 lift = ViewDir() * 1000.0;
     glLineWidth(1);
     if (m_ptDown.x == m_ptDrag.x || m_ptDown.y == m_ptDrag.y)

@@ -35,7 +35,7 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
 {
     ApplyPendingMoves();
     bool passOn = true;
-    const int state = m_pView->m_transformMode;
+    const TransformMode state = m_pView->Transform().Mode();
     if (key == keys::kSpace) {
         platform::Commands().Execute(kCmdMoveAll);
     } else if (m_nSubMode == SubMode::Torus && m_bLButtonDown && m_bPressed) {
@@ -48,7 +48,7 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
             FreeHandPaint(*this).BrushSizeKey(key);
         } else if (m_nSubMode == SubMode::JointDeform) {
             FreeHandJoint(*this).OnJointKeyDown(key);
-        } else if (state == 6 || (state == 7 && (key == keys::kUp || key == keys::kDown))) {
+        } else if (state == TransformMode::Move || (state == TransformMode::Scale && (key == keys::kUp || key == keys::kDown))) {
             FreeHandTransforms(*this).TransformKey(key);
         } else if (m_nSubMode == SubMode::PictureMap) {
             FreeHandPicture(*this).PictureKey(key);
@@ -57,14 +57,14 @@ void FFreeHandDrawToy::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
         }
     }
     if (passOn)
-        Base()->OnKeyDown(key, repeat, flags);
+        m_pView->DefaultKeyDown(key, repeat, flags);
 }
 
 void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
 {
-    const int state = m_pView->m_transformMode;
+    const TransformMode state = m_pView->Transform().Mode();
     const bool upDown = key == keys::kUp || key == keys::kDown;
-    if (((state == 6 && IsArrow(key)) || (state == 7 && upDown)) && m_bTransformed) {
+    if (((state == TransformMode::Move && IsArrow(key)) || (state == TransformMode::Scale && upDown)) && m_bTransformed) {
         gomb::cvector<bool> changed;
         if (m_pDoc) {
             changed.resize(unsigned(m_pDoc->Model().size()), false);
@@ -80,5 +80,5 @@ void FFreeHandDrawToy::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
     } else if (m_nSubMode == SubMode::JointDeform) {
         FreeHandJoint(*this).OnJointKeyUp(key);
     }
-    Base()->OnKeyUp(key, repeat, flags);
+    m_pView->DefaultKeyUp(key, repeat, flags);
 }

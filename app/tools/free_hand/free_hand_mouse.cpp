@@ -16,7 +16,6 @@
 #include "app/tools/select/free_hand_transforms.h"
 #include "app/tools/shared/stroke_rules.h"
 #include "app/tools/sketch/free_hand_sketch_edit.h"
-#include "app/views/view_frame.h"
 #include "app/views/view_rules.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
@@ -39,8 +38,7 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
     ApplyPendingMoves();
     m_ptPrev = point;
     m_ptCur = point;
-    const int state = m_pView->m_transformMode;
-    if (state >= 5 && state <= 7) {
+    if (m_pView->Transform().IsActive()) {
         FreeHandTransforms(*this).TransformButtonDown(point.x, point.y);
     } else {
         switch (m_nSubMode) {
@@ -79,12 +77,12 @@ void FFreeHandDrawToy::OnLButtonDown(unsigned flags, const CPoint& point)
     }
     m_bLButtonDown = true;
     // The moves of a stroke, a paint stroke or a selection draw over this frame's scene.
-    const bool overlays = !(state >= 5 && state <= 7) && !platform::keystate::IsAltDown() && PressDrawsOverScene();
+    const bool overlays = !m_pView->Transform().IsActive() && !platform::keystate::IsAltDown() && PressDrawsOverScene();
     if (overlays)
         m_pView->RenderKeepingScene(m_nSubMode == SubMode::Brush ? m_nFirstPickedToy : -1);
     else
         m_pView->Render();
-    Base()->OnLButtonDown(flags, point);
+    m_pView->DefaultLButtonDown(flags, point);
 }
 
 void FFreeHandDrawToy::ExtendStroke()
@@ -135,11 +133,11 @@ void FFreeHandDrawToy::OnMouseMove(unsigned flags, const CPoint& point)
         }
         return;
     }
-    const int state = m_pView->m_transformMode;
-    if (state == 6 || state == 7 || state == 5) {
-        if (state == 6)
+    const TransformMode state = m_pView->Transform().Mode();
+    if (m_pView->Transform().IsActive()) {
+        if (state == TransformMode::Move)
             FreeHandTransforms(*this).MovePickedParts(point.x, point.y);
-        else if (state == 7)
+        else if (state == TransformMode::Scale)
             FreeHandTransforms(*this).ScalePickedParts(point.x, point.y);
         else
             FreeHandTransforms(*this).RotatePickedParts(point.x, point.y);
@@ -211,8 +209,7 @@ bool FFreeHandDrawToy::FinishUnreleasedDrag()
         return false;
     ApplyPendingMoves();
     m_bLButtonDown = false;
-    const int state = m_pView->m_transformMode;
-    if (state >= 5 && state <= 7)
+    if (m_pView->Transform().IsActive())
         FreeHandTransforms(*this).CommitTransform(m_ptCur.x, m_ptCur.y);
     else
         RecordUnreleasedEdit();
@@ -226,15 +223,14 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
     m_bStrokeClosed = true;
     m_bLButtonDown = false;
     if (platform::keystate::IsAltDown()) {
-        Base()->OnLButtonUp(flags, point);
+        m_pView->DefaultLButtonUp(flags, point);
         return;
     }
-    const int state = m_pView->m_transformMode;
     // A paint stroke, and the part it ends on (-1 off every part): its moves
     // drew it over the kept scene.
-    const bool painting = m_nSubMode == SubMode::Brush && !(state >= 5 && state <= 7);
+    const bool painting = m_nSubMode == SubMode::Brush && !m_pView->Transform().IsActive();
     const int paintedLast = m_nFirstPickedToy;
-    if (state >= 5 && state <= 7) {
+    if (m_pView->Transform().IsActive()) {
         FreeHandTransforms(*this).CommitTransform(point.x, point.y);
     } else {
         // One commit per release, chosen by the sub-mode the gesture ran in: a
@@ -318,7 +314,7 @@ void FFreeHandDrawToy::OnLButtonUp(unsigned flags, const CPoint& point)
     } else {
         RenderViews();
     }
-    Base()->OnLButtonUp(flags, point);
+    m_pView->DefaultLButtonUp(flags, point);
 }
 
 // Without a placed preview the press of a shape mode only ends.
@@ -364,14 +360,13 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
             if (m_pDoc)
                 m_pDoc->Model().selIdx.clear();
             m_nFirstPickedToy = -1;
-            if (m_pView->m_pFrame)
-                m_pView->m_pFrame->SetToolButtonStates(false, false, false, false);
+            m_pView->ShowPaintButtons(false, false, false, false);
             break;
         case SubMode::PictureMap:
             m_nSubMode = SubMode::Select;
             // A placed picture that was never pasted leaves the screen with the mode.
-            if (m_pView->m_mapActive) {
-                m_pView->m_mapActive = false;
+            if (m_pView->Mapping().Active()) {
+                m_pView->Mapping().End();
                 m_pView->Render();
             }
             break;
@@ -402,7 +397,7 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
         }
         }
     }
-    Base()->OnRButtonDown(flags, point);
+    m_pView->DefaultRButtonDown(flags, point);
 }
 
 void FFreeHandDrawToy::OnRButtonUp(unsigned flags, const CPoint& point)
@@ -412,7 +407,7 @@ void FFreeHandDrawToy::OnRButtonUp(unsigned flags, const CPoint& point)
     const bool strokeShown = m_stroke2D.size() > 0 || m_stroke3D.size() > 0;
     ClearStrokes();
     m_ptPrev = point;
-    Base()->OnRButtonUp(flags, point);
+    m_pView->DefaultRButtonUp(flags, point);
     if (strokeShown)
         m_pView->Render();
 }
@@ -420,7 +415,7 @@ void FFreeHandDrawToy::OnRButtonUp(unsigned flags, const CPoint& point)
 bool FFreeHandDrawToy::OnSetCursor(QWindow*, unsigned, unsigned)
 {
     if (platform::keystate::IsAltDown())
-        m_pView->CBaseView::SetCurCursor();
+        m_pView->SetBaseCursor();
     else
         m_pView->SetCurCursor();
     return false;

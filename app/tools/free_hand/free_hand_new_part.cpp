@@ -29,7 +29,7 @@ bool FFreeHandDrawToy::AddNewPart(gomb::XSubToy& part)
     if (!CanAddPart())
         return false;
     gomb::XToyModel& model = m_pDoc->Model();
-    part.color = m_pView->m_curColor;
+    part.color = m_pView->Tools().curColor;
     part.id = m_pDoc->NewPartId();
     char name[32];
     std::snprintf(name, sizeof name, "Toy%d", int(part.id));
@@ -54,7 +54,7 @@ void FFreeHandDrawToy::AfterPartAdded()
 
 void FFreeHandDrawToy::SetUpAxisNode(gomb::XSubToy& part)
 {
-    part.axisNode = m_pView->m_node;
+    part.axisNode = m_pView->Node();
     part.axisNode.SetIdentity();
 }
 
@@ -78,7 +78,7 @@ Pnt3 FFreeHandDrawToy::SurfaceDisplacement(const gomb::cvector<Pnt3>& outline, b
         ModelSpaceScope scope(*m_pView);
         for (int i = 0; i < int(outline.size()); ++i) {
             Pnt3 p;
-            m_pView->m_gl.Cvt3Dto2D(&p, &outline[i]);
+            m_pView->Gl().Cvt3Dto2D(&p, &outline[i]);
             windowPts.push_back(p);
         }
     }

@@ -70,7 +70,7 @@ int FFreeHandDrawToy::PickPivot(int x, int y)
         return -1;
     gomb::XToyModel& model = m_pDoc->Model();
     const Pnt3 lift = ViewDir() * 1000.0;
-    const double radius = 2 * m_pView->m_pointRadius;
+    const double radius = 2 * m_pView->Tools().pointRadius;
     m_pView->BeginPicking(CPoint(x, y), 10);
     for (int i = 0; i < int(m_pickedToys.size()); ++i) {
         const int part = m_pickedToys[i];
@@ -159,8 +159,7 @@ int FFreeHandDrawToy::PartAPressWouldChange(const CPoint& point)
         gomb::cvector<int> hit;
         return PickToys(hit, point.x, point.y) ? part(hit[0]) : -1;
     };
-    const int state = m_pView->m_transformMode;
-    if (state >= 5 && state <= 7)
+    if (m_pView->Transform().IsActive())
         // A press off the handles picks the part under it; with one picked,
         // the handles move that one.
         return m_nFirstPickedToy >= 0 ? part(m_nFirstPickedToy) : under();

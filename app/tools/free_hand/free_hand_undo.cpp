@@ -12,8 +12,8 @@ void FFreeHandDrawToy::StartUndoRecords()
 {
     m_pDoc->UndoRecords().clear();
     auto* view = new gomb::XViewDirUndoRedoData;
-    view->sceneNode = m_pView->m_node;
-    view->viewNode = m_pView->m_orientNode;
+    view->sceneNode = m_pView->Node();
+    view->viewNode = m_pView->OrientNode();
     view->toolMode = StoredSubMode(m_nSubMode);
     m_pDoc->UndoRecords().push_back(view);
 }

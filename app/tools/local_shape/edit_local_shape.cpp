@@ -227,7 +227,7 @@ void FEditLocalShape::OnLButtonDown(unsigned flags, const CPoint& point)
         m_pTargetMesh->ShowMarkedVert = true;
     }
     m_pView->Render();
-    Base()->OnLButtonDown(flags, point);
+    m_pView->DefaultLButtonDown(flags, point);
 }
 
 void FEditLocalShape::OnMouseMove(unsigned flags, const CPoint& point)
@@ -372,7 +372,7 @@ void FEditLocalShape::OnLButtonUp(unsigned flags, const CPoint& point)
     case -1:
     case 0:
         if (StrokeLongerThan5() && m_pTargetMesh && MakeControlCurve()) {
-            if (m_pView->m_advanceFun) {
+            if (m_pView->Sketch().advanceFun) {
                 OpenCurveDialog();
                 m_nState = 2;
             } else {
@@ -390,7 +390,7 @@ void FEditLocalShape::OnLButtonUp(unsigned flags, const CPoint& point)
     m_bModified = false;
     m_pView->Render();
     TellRefusal();
-    Base()->OnLButtonUp(flags, point);
+    m_pView->DefaultLButtonUp(flags, point);
 }
 
 bool FEditLocalShape::FinishUnreleasedDrag()
@@ -414,7 +414,7 @@ void FEditLocalShape::TellRefusal()
 
 bool FEditLocalShape::OnSetCursor(QWindow*, unsigned, unsigned)
 {
-    m_pView->CBaseView::SetCurCursor();
+    m_pView->SetBaseCursor();
     return false;
 }
 
@@ -440,8 +440,8 @@ void FEditLocalShape::RecordUndoStep()
         return;
     m_pDoc->UndoRecords().clear();
     auto* view = new gomb::XViewDirUndoRedoData;
-    view->sceneNode = m_pView->m_node;
-    view->viewNode = m_pView->m_orientNode;
+    view->sceneNode = m_pView->Node();
+    view->viewNode = m_pView->OrientNode();
     view->toolMode = kUndoViewMode;
     m_pDoc->UndoRecords().push_back(view);
 
@@ -449,7 +449,7 @@ void FEditLocalShape::RecordUndoStep()
     cvector<bool> flags(unsigned(m_pDoc->Model().size()), false);
     flags[m_nEditToy] = true;
     m_pDoc->SetToysChangeUndoRedoData(model, flags);
-    model->toolMode = m_pView->m_transformMode;
+    model->toolMode = TransformModeNumber(m_pView->Transform().Mode());
     m_pDoc->UndoRecords().push_back(model);
     m_pDoc->AddUndoRedoData();
 }

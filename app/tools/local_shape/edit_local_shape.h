@@ -47,7 +47,7 @@ public:
     void OnKeyUp(unsigned key, unsigned repeat, unsigned flags) override;
     bool OnSetCursor(QWindow*, unsigned, unsigned) override;
     void SetView(ToolView*) override {}
-    void Draw(CBaseView* view) override;
+    void Draw(ToolView* view) override;
     void Reset() override;
     // The part under a shown handle: a press on the handle pulls that part.
     int PartAPressWouldChange(const CPoint& point) override;

@@ -39,7 +39,7 @@ void ByteColour(float r, float g, float b)
 
 } // namespace
 
-void FEditLocalShape::Draw(CBaseView*)
+void FEditLocalShape::Draw(ToolView*)
 {
     if (m_nState == 0 || m_nState == 1 || m_nState == 3 || m_nState == 4)
         DrawPullTint();

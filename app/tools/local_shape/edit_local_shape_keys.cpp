@@ -44,7 +44,7 @@ void FEditLocalShape::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
     }
     default: break;
     }
-    Base()->OnKeyDown(key, repeat, flags);
+    m_pView->DefaultKeyDown(key, repeat, flags);
 }
 
 void FEditLocalShape::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
@@ -57,5 +57,5 @@ void FEditLocalShape::OnKeyUp(unsigned key, unsigned repeat, unsigned flags)
         m_bModified = false;
         TellRefusal();
     }
-    Base()->OnKeyUp(key, repeat, flags);
+    m_pView->DefaultKeyUp(key, repeat, flags);
 }

@@ -13,7 +13,6 @@
 #include "app/tools/paint/fill_base_colour.h"
 #include "app/tools/paint/paint_texels.h"
 #include "app/views/tool_view.h"
-#include "app/views/view_frame.h"
 #include "kernel/mesh/tmesh.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/key_state.h"
@@ -157,8 +156,8 @@ bool FreeHandPaint::ApplyBrushStroke()
         radius = mesh.GetAverageELen() / 10;
     mesh.GetTexPaint().brushRadius = radius;
 
-    const gomb::ColorI brush = painttexels::FromColorRef(m_tool.View().m_curColor);
-    m_tool.Document()->AddTexPaintColor(painttexels::PackedFromColorRef(m_tool.View().m_curColor));
+    const gomb::ColorI brush = painttexels::FromColorRef(m_tool.View().Tools().curColor);
+    m_tool.Document()->AddTexPaintColor(painttexels::PackedFromColorRef(m_tool.View().Tools().curColor));
 
     gomb::cvector<ColorFace> colorFaces;
     gomb::cvector<DrawFace> drawFaces;
@@ -190,7 +189,7 @@ void FreeHandPaint::FillButtonDown(int x, int y)
     if (face < 0)
         return;
     gomb::TMesh& mesh = m_tool.Document()->Model().subToys[m_tool.CurPickedPart()].mesh3D;
-    const int newIndex = m_tool.Document()->AddTexPaintColor(painttexels::PackedFromColorRef(m_tool.View().m_curColor));
+    const int newIndex = m_tool.Document()->AddTexPaintColor(painttexels::PackedFromColorRef(m_tool.View().Tools().curColor));
 
     Pnt3 p;
     m_tool.SurfacePointAt(p, face, mesh, x, y);
@@ -233,9 +232,8 @@ void FreeHandPaint::PickColorButtonDown(int x, int y)
                 colour = painttexels::ToColorRef(texel);
         }
     }
-    m_tool.View().m_curColor = colour;
-    if (m_tool.View().m_pFrame)
-        m_tool.View().m_pFrame->SetPaletteButtonColour(colour);
+    m_tool.View().Tools().curColor = colour;
+    m_tool.View().ShowPaletteColour(colour);
 }
 
 void FreeHandPaint::BrushSizeKey(unsigned key)

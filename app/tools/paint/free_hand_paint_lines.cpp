@@ -68,7 +68,7 @@ void FreeHandPaint::CommitLinePaint()
 {
     if (!m_tool.Document() || m_tool.Stroke3D().size() < 3)
         return;
-    if (m_tool.View().m_advanceFun) {
+    if (m_tool.View().Sketch().advanceFun) {
         const double p = m_tool.PixelLength();
         gomb::cvector<Pnt3> simple, even;
         SimplifyPolyLine(m_tool.Stroke3D(), simple, 10 * p);
@@ -105,7 +105,7 @@ void FreeHandPaint::CommitShapePaint()
     m_tool.EditedSketch().Reset();
     m_tool.EditedSketch().SetSketch(spline, kOutlineSketch, false);
     m_tool.EditedSketch().RebuildPolyLines();
-    if (m_tool.View().m_advanceFun) {
+    if (m_tool.View().Sketch().advanceFun) {
         m_tool.KeepSketchIn(m_tool.GetSubMode());
     } else {
         LinePaintFromSketch();

@@ -16,7 +16,7 @@ void FreeHandExtrusion::CommitExtrusion()
 {
     if (!m_tool.CloseOutlineStroke())
         return;
-    if (m_tool.View().m_advanceFun)
+    if (m_tool.View().Sketch().advanceFun)
         m_tool.MakeOutlineSketch(SubMode::Extrude, CSketchCurve::kExtrusion);
     else
         BuildExtrudedPart(m_tool.Stroke3D(), false);

@@ -70,7 +70,7 @@ void FreeHandPrimitives::PreviewPrimitive(int x, int y)
     Pnt3 C, Px, Py;
     {
         ModelSpaceScope scope(m_build.View());
-        Cgl& gl = m_build.View().m_gl;
+        Cgl& gl = m_build.View().Gl();
         C = gl.Cvt2Dto3D(frame.centre.x, frame.centre.y, ref);
         Px = gl.Cvt2Dto3D(frame.first.x, frame.first.y, ref);
         Py = gl.Cvt2Dto3D(frame.second.x, frame.second.y, ref);
@@ -126,7 +126,7 @@ void FreeHandPrimitives::PreviewEllipseOrHeart(int x, int y)
     Pnt3 C, Px, Py;
     {
         ModelSpaceScope scope(m_build.View());
-        Cgl& gl = m_build.View().m_gl;
+        Cgl& gl = m_build.View().Gl();
         const Pnt3 o(0, 0, 0);
         C = gl.Cvt2Dto3D(frame.centre.x, frame.centre.y, o);
         Px = gl.Cvt2Dto3D(frame.first.x, frame.first.y, o);
@@ -148,11 +148,11 @@ void FreeHandPrimitives::CommitEllipseOrHeart()
     m_tool.EditedSketch().Reset();
     m_tool.EditedSketch().SetSketch(spline, CSketchCurve::kEllipseOrHeart, false);
     m_tool.EditedSketch().RebuildPolyLines();
-    m_tool.EditedSketch().m_bSymmetric = m_build.View().m_symmetricSketch;
+    m_tool.EditedSketch().m_bSymmetric = m_build.View().Sketch().symmetric;
     m_tool.CurvePreview() = false;
     m_tool.Pressed() = false;
 
-    if (m_build.View().m_advanceFun) {
+    if (m_build.View().Sketch().advanceFun) {
         m_tool.EditSketchFrom(m_tool.GetSubMode());
     } else if (m_tool.GetSubMode() == SubMode::EllipseOutline) {
         BuildEllipsoidFromSketch();

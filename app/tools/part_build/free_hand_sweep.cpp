@@ -57,7 +57,7 @@ cvector<Pnt3> FreeHandSweep::LiftToModel(const cvector<CPoint>& pts)
     cvector<Pnt3> out;
     ModelSpaceScope scope(m_build.View());
     for (int i = 0; i < int(pts.size()); ++i)
-        out.push_back(m_build.View().m_gl.Cvt2Dto3D(pts[i].x, pts[i].y, Pnt3(0, 0, 0)));
+        out.push_back(m_build.View().Gl().Cvt2Dto3D(pts[i].x, pts[i].y, Pnt3(0, 0, 0)));
     return out;
 }
 
@@ -67,7 +67,7 @@ cvector<CPoint> FreeHandSweep::ProjectToWindow(const cvector<Pnt3>& pts)
     ModelSpaceScope scope(m_build.View());
     for (int i = 0; i < int(pts.size()); ++i) {
         Pnt3 w;
-        m_build.View().m_gl.Cvt3Dto2D(&w, &pts[i]);
+        m_build.View().Gl().Cvt3Dto2D(&w, &pts[i]);
         out.push_back(CPoint(int(w.x), int(w.y)));
     }
     return out;
@@ -138,7 +138,7 @@ void FreeHandSweep::CommitRevolve()
     // The limit holds before any work, for the sketch as for the part.
     if (!m_build.CanAddPart())
         return;
-    if (!m_build.View().m_advanceFun) {
+    if (!m_build.View().Sketch().advanceFun) {
         SweptPartFromStroke(&FreeHandSweep::BuildRevolveMesh);
         return;
     }
@@ -271,7 +271,7 @@ void FreeHandSweep::CommitPipe()
         return;
     if (!m_build.CanAddPart())
         return;
-    if (!m_build.View().m_advanceFun) {
+    if (!m_build.View().Sketch().advanceFun) {
         SweptPartFromStroke(&FreeHandSweep::BuildPipeMesh);
         return;
     }

@@ -39,18 +39,12 @@ using gomb::Pnt3;
 
 namespace {
 
-// Shows the picture of texture `texture` mapped in its frame, not yet moved,
-// turned or scaled.
-void ShowMappedPicture(ToolView& view, ToolDocument& doc, const picturemap::Frame& frame, int texture)
+// Shows the region of the picture of texture `texture` mapped in its frame,
+// not yet moved, turned or scaled; shape is how the next region will be outlined.
+void ShowMappedPicture(ToolView& view, ToolDocument& doc, const PictureMapping::Region& region,
+    const picturemap::Frame& frame, int texture, int shape)
 {
-    ToolView::Mapping& map = view.m_mapping;
-    map.offset = Pnt3(0, 0, 0);
-    map.scale = 1.0f;
-    map.angle = 0.0f;
-    map.frameCentre = frame.centre;
-    map.frameHalfWidth = float(frame.halfWidth);
-    map.frameHalfHeight = float(frame.halfHeight);
-    view.m_mapActive = true;
+    view.Mapping().Begin(region, frame.centre, float(frame.halfWidth), float(frame.halfHeight), shape);
     doc.SetMappedPictureTexture(texture);
 }
 
@@ -66,7 +60,7 @@ gomb::cvector<CPoint> PictureWindowPoints(ToolView& view, const gomb::cvector<Pn
     picturespace::Scope scope(view);
     for (int i = 0; i < int(points.size()); ++i) {
         Pnt3 w;
-        view.m_gl.Cvt3Dto2D(&w, &points[i]);
+        view.Gl().Cvt3Dto2D(&w, &points[i]);
         window.push_back(CPoint(int(w.x), int(w.y)));
     }
     return window;
@@ -80,24 +74,24 @@ void FreeHandPicture::PictureMapButtonDown(int x, int y)
 {
     if (platform::keystate::IsAltDown())
         return;
-    if (m_tool.View().m_mapActive)
+    if (m_tool.View().Mapping().Active())
         m_tool.PreviousPoint() = CPoint(x, y);
     else
-        m_tool.View().m_mapping.state = 2;
+        m_tool.View().Mapping().OutlineFreeHand();
 }
 
 void FreeHandPicture::PictureMapMouseMove(int x, int y)
 {
     if (!ButtonDown(platform::keystate::kLButton))
         return;
-    if (m_tool.View().m_mapActive) {
+    if (m_tool.View().Mapping().Active()) {
         Pnt3 previous, current;
         {
             picturespace::Scope scope(m_tool.View());
-            previous = m_tool.View().m_gl.Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, Pnt3(0, 0, 0));
-            current = m_tool.View().m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
+            previous = m_tool.View().Gl().Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, Pnt3(0, 0, 0));
+            current = m_tool.View().Gl().Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
         }
-        m_tool.View().m_mapping.offset += current - previous;
+        m_tool.View().Mapping().offset += current - previous;
         m_tool.View().Render();
         return;
     }
@@ -120,7 +114,7 @@ bool FreeHandPicture::BackgroundFrame(picturemap::Frame& frame)
     // height over its width would divide by zero.
     if (!m_tool.Document() || m_tool.Document()->PictureTexture() < 0 || !m_tool.Document()->Scene().GetTexture(unsigned(m_tool.Document()->PictureTexture())))
         return false;
-    return picturemap::PictureFrame(m_tool.View().m_pictureOffset, m_tool.View().m_pictureHalfWidth,
+    return picturemap::PictureFrame(m_tool.View().PictureOffset(), m_tool.View().PictureHalfWidth(),
         m_tool.Document()->PictureWidth(), m_tool.Document()->PictureHeight(), frame);
 }
 
@@ -133,13 +127,13 @@ gomb::cvector<Pnt3> FreeHandPicture::PictureOutlineOf(const gomb::cvector<CPoint
     picturespace::Scope scope(m_tool.View());
     for (int i = 0; i < int(simplified.size()); ++i)
         outline.push_back(
-            m_tool.View().m_gl.Cvt2Dto3D(int(simplified[i].x), int(simplified[i].y), Pnt3(0, 0, 1000)));
+            m_tool.View().Gl().Cvt2Dto3D(int(simplified[i].x), int(simplified[i].y), Pnt3(0, 0, 1000)));
     return outline;
 }
 
 void FreeHandPicture::CommitPictureOutline()
 {
-    if (m_tool.View().m_mapActive)
+    if (m_tool.View().Mapping().Active())
         return;
     picturemap::Frame frame;
     if (!BackgroundFrame(frame))
@@ -155,7 +149,7 @@ void FreeHandPicture::CommitPictureOutline()
     Compute3DBoundingBox(outline, minimum, maximum);
     if (!picturemap::OverlapsFrame(minimum, maximum, frame))
         return;
-    if (!m_tool.View().m_advanceFun) {
+    if (!m_tool.View().Sketch().advanceFun) {
         StartPictureMapping(outline, frame);
         return;
     }
@@ -169,7 +163,7 @@ void FreeHandPicture::MakePictureSketch(const gomb::cvector<Pnt3>& outline)
     {
         ModelSpaceScope scope(m_tool.View());
         for (int i = 0; i < int(window.size()); ++i)
-            model.push_back(m_tool.View().m_gl.Cvt2Dto3D(window[i].x, window[i].y, Pnt3(0, 0, 0)));
+            model.push_back(m_tool.View().Gl().Cvt2Dto3D(window[i].x, window[i].y, Pnt3(0, 0, 0)));
     }
     const double p = m_tool.PixelLength();
     double t = 10 * p;
@@ -191,22 +185,21 @@ void FreeHandPicture::MakePictureSketch(const gomb::cvector<Pnt3>& outline)
 
 void FreeHandPicture::StartPictureMapping(const gomb::cvector<Pnt3>& outline, const picturemap::Frame& frame)
 {
-    ToolView::Mapping& map = m_tool.View().m_mapping;
-    Pnt3 centre(0, 0, 0);
-    gomb::cvector<double> coords;
+    PictureMapping::Region region;
+    region.outline = outline;
+    region.centre = Pnt3(0, 0, 0);
     for (int i = 0; i < int(outline.size()); ++i) {
-        centre += outline[i];
+        region.centre += outline[i];
         Pnt2 uv;
         picturemap::PictureCoords(frame, outline[i], uv);
-        coords.push_back(uv.x);
-        coords.push_back(uv.y);
+        region.texCoords.push_back(uv.x);
+        region.texCoords.push_back(uv.y);
     }
     if (outline.size() > 0)
-        centre = centre * (1.0 / outline.size());
-    map.outline = outline;
-    map.texCoords = coords;
-    map.centre = centre;
-    ShowMappedPicture(m_tool.View(), *m_tool.Document(), frame, m_tool.Document()->PictureTexture());
+        region.centre = region.centre * (1.0 / outline.size());
+    // The region outlined keeps its way of outlining for the next one.
+    ShowMappedPicture(m_tool.View(), *m_tool.Document(), region, frame, m_tool.Document()->PictureTexture(),
+        m_tool.View().Mapping().Shape());
     m_tool.RecordGeometryStep(gomb::cvector<bool>());
 }
 
@@ -238,11 +231,11 @@ void FreeHandPicture::FinishPictureSketch(bool map)
 
 void FreeHandPicture::AdjustMappedPicture(int x, int y)
 {
-    if (!m_tool.View().m_mapActive) {
+    if (!m_tool.View().Mapping().Active()) {
         m_tool.PreviousPoint() = CPoint(x, y);
         return;
     }
-    ToolView::Mapping& map = m_tool.View().m_mapping;
+    PictureMapping& map = m_tool.View().Mapping();
     if (platform::keystate::IsAltDown()) {
         using platform::keystate::kLButton;
         using platform::keystate::kMButton;
@@ -255,8 +248,8 @@ void FreeHandPicture::AdjustMappedPicture(int x, int y)
             Pnt3 a, b;
             {
                 picturespace::Scope scope(m_tool.View());
-                a = m_tool.View().m_gl.Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, Pnt3(0, 0, 1000));
-                b = m_tool.View().m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 1000));
+                a = m_tool.View().Gl().Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, Pnt3(0, 0, 1000));
+                b = m_tool.View().Gl().Cvt2Dto3D(x, y, Pnt3(0, 0, 1000));
             }
             const double angle = GetAngleOf2Vector(a - pivot, b - pivot);
             if (std::isfinite(angle)) {
@@ -267,8 +260,8 @@ void FreeHandPicture::AdjustMappedPicture(int x, int y)
             Pnt3 a, b;
             {
                 picturespace::Scope scope(m_tool.View());
-                a = m_tool.View().m_gl.Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, Pnt3(0, 0, 0));
-                b = m_tool.View().m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
+                a = m_tool.View().Gl().Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, Pnt3(0, 0, 0));
+                b = m_tool.View().Gl().Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
             }
             map.offset += b - a;
         }
@@ -296,7 +289,7 @@ void FreeHandPicture::HandleDroppedPicture(const std::string& path, int x, int y
 int FreeHandPicture::DroppedPictureTexture(const std::string& path)
 {
     gomb::TScene& scene = m_tool.Document()->Scene();
-    int& index = m_tool.View().m_mapping.droppedTexture;
+    int& index = m_tool.View().Mapping().droppedTexture;
     // The texture of an earlier drop is reused only while it still is one that
     // nothing else shows: the palette, the background picture and the parts'
     // paint images keep theirs.
@@ -335,7 +328,7 @@ bool FreeHandPicture::DropPictureOnModel(const std::string& path, int x, int y)
     Pnt3 p;
     {
         picturespace::Scope scope(m_tool.View());
-        p = m_tool.View().m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
+        p = m_tool.View().Gl().Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
     }
     picturemap::Frame frame;
     gomb::cvector<Pnt3> outline;
@@ -346,16 +339,15 @@ bool FreeHandPicture::DropPictureOnModel(const std::string& path, int x, int y)
     if (texture < 0)
         return false;
 
-    ToolView::Mapping& map = m_tool.View().m_mapping;
-    map.state = 0;
-    map.outline = outline;
-    map.texCoords.clear();
+    PictureMapping::Region region;
+    region.outline = outline;
     for (int i = 0; i < int(uv.size()); ++i) {
-        map.texCoords.push_back(uv[i].x);
-        map.texCoords.push_back(uv[i].y);
+        region.texCoords.push_back(uv[i].x);
+        region.texCoords.push_back(uv[i].y);
     }
-    map.centre = frame.centre;
-    ShowMappedPicture(m_tool.View(), *m_tool.Document(), frame, texture);
+    region.centre = frame.centre;
+    // A dropped picture's region is followed by one outlined with the rectangle band.
+    ShowMappedPicture(m_tool.View(), *m_tool.Document(), region, frame, texture, 0);
     m_tool.SetSubMode(SubMode::PictureMap);
     return true;
 }
@@ -364,7 +356,7 @@ void FreeHandPicture::PictureKey(unsigned key)
 {
     namespace keys = platform::keystate;
     m_tool.PreviousPoint() = m_tool.CurrentPoint();
-    ToolView::Mapping& map = m_tool.View().m_mapping;
+    PictureMapping& map = m_tool.View().Mapping();
     if (keys::IsShiftDown()) {
         if (key == keys::kUp)
             map.scale = float(map.scale * 1.01);

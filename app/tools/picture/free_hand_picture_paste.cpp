@@ -25,10 +25,10 @@ using gomb::Pnt3;
 
 void FreeHandPicture::PasteMappedPicture(int x, int y)
 {
-    if (!m_tool.Document() || m_tool.Document()->MappedPictureTexture() < 0 || !m_tool.View().m_mapActive)
+    if (!m_tool.Document() || m_tool.Document()->MappedPictureTexture() < 0 || !m_tool.View().Mapping().Active())
         return;
     gomb::Texture* mapped = m_tool.Document()->Scene().GetTexture(unsigned(m_tool.Document()->MappedPictureTexture()));
-    const ToolView::Mapping& map = m_tool.View().m_mapping;
+    const PictureMapping& map = m_tool.View().Mapping();
     const picturemap::Frame frame = picturespace::FrameOf(map);
     if (!mapped || mapped->GetImage().Empty() || map.outline.size() < 4 || !(frame.halfWidth > 0)
         || !(frame.halfHeight > 0))
@@ -49,7 +49,7 @@ void FreeHandPicture::PasteMappedPicture(int x, int y)
         for (int i = 0; i < n; ++i) {
             const Pnt3 q = picturemap::Place(placement, map.outline[i]);
             Pnt3 w;
-            m_tool.View().m_gl.Cvt3Dto2D(&w, &q);
+            m_tool.View().Gl().Cvt3Dto2D(&w, &q);
             window.push_back(CPoint(int(w.x), int(w.y)));
             polygon.push_back(Pnt2(w.x, w.y));
         }
@@ -117,7 +117,7 @@ void FreeHandPicture::PasteMappedPicture(int x, int y)
             if (region.pointFlags[i] == -1)
                 continue;
             Pnt3 w;
-            m_tool.View().m_gl.Cvt3Dto2D(&w, &region.points[i]);
+            m_tool.View().Gl().Cvt3Dto2D(&w, &region.points[i]);
             pointWindow[i] = CPoint(int(w.x), int(w.y));
         }
     }
@@ -129,7 +129,7 @@ void FreeHandPicture::PasteMappedPicture(int x, int y)
         for (int i = 0; i < np; ++i) {
             if (region.pointFlags[i] == -1)
                 continue;
-            const Pnt3 q = m_tool.View().m_gl.Cvt2Dto3D(pointWindow[i].x, pointWindow[i].y, Pnt3(0, 0, 0));
+            const Pnt3 q = m_tool.View().Gl().Cvt2Dto3D(pointWindow[i].x, pointWindow[i].y, Pnt3(0, 0, 0));
             const Pnt3 d = q - placement.centre - placement.offset;
             const double rx = inverse[0] * d.x + inverse[1] * d.y + inverse[2] * d.z;
             const double ry = inverse[3] * d.x + inverse[4] * d.y + inverse[5] * d.z;

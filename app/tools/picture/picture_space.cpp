@@ -2,7 +2,7 @@
 
 namespace picturespace {
 
-picturemap::Placement PlacementOf(const ToolView::Mapping& map)
+picturemap::Placement PlacementOf(const PictureMapping& map)
 {
     picturemap::Placement p;
     p.centre = map.centre;
@@ -12,7 +12,7 @@ picturemap::Placement PlacementOf(const ToolView::Mapping& map)
     return p;
 }
 
-picturemap::Frame FrameOf(const ToolView::Mapping& map)
+picturemap::Frame FrameOf(const PictureMapping& map)
 {
     picturemap::Frame f;
     f.centre = map.frameCentre;

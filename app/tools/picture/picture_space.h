@@ -13,11 +13,11 @@ class Scope {
 public:
     explicit Scope(ToolView& view) : m_view(view)
     {
-        m_view.m_gl.SceneBegin();
+        m_view.Gl().SceneBegin();
         m_view.SetProjection();
         m_view.SetModelView();
     }
-    ~Scope() { m_view.m_gl.SceneEnd(); }
+    ~Scope() { m_view.Gl().SceneEnd(); }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
 
@@ -26,7 +26,7 @@ private:
 };
 
 // The placement (centre, offset, scale, turn) and the frame of the view's mapping.
-picturemap::Placement PlacementOf(const ToolView::Mapping& map);
-picturemap::Frame FrameOf(const ToolView::Mapping& map);
+picturemap::Placement PlacementOf(const PictureMapping& map);
+picturemap::Frame FrameOf(const PictureMapping& map);
 
 } // namespace picturespace

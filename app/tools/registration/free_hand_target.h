@@ -22,7 +22,7 @@ public:
     void SetThickRatio(float ratio) override { m_tool.m_dThickRatio = ratio; }
     SubMode SketchSubMode() const override { return m_tool.m_nSketchSubMode; }
     void SetSubMode(SubMode mode) override { m_tool.m_nSubMode = mode; }
-    void SetViewSymmetricSketch(bool on) override { m_view.m_symmetricSketch = on; }
+    void SetViewSymmetricSketch(bool on) override { m_view.Sketch().symmetric = on; }
     // A part built by the dialog shows in the flat view as well as in the 3D view.
     void RenderView() override { m_tool.RenderViews(); }
     void UpdateTipsPage() override { m_view.UpdateTipsPage(); }

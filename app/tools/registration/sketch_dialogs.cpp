@@ -49,8 +49,8 @@ void MakeSketchSymmetric(FFreeHandDrawToy& tool)
         Pnt3 a, b;
         {
             ModelSpaceScope scope(*view);
-            a = view->GetGL().Cvt2Dto3D(0, 0, Pnt3(0, 0, 0));
-            b = view->GetGL().Cvt2Dto3D(1, 0, Pnt3(0, 0, 0));
+            a = view->Gl().Cvt2Dto3D(0, 0, Pnt3(0, 0, 0));
+            b = view->Gl().Cvt2Dto3D(1, 0, Pnt3(0, 0, 0));
         }
         Pnt3 right = b - a;
         const double len = right.Magnitude();

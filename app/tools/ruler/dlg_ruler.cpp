@@ -13,7 +13,6 @@
 #include "app/tools/ruler/ruler_logic.h"
 #include "app/tools/shared/tool_dialog.h"
 #include "app/views/tool_view.h"
-#include "app/views/view_frame.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ CDlgRuler::CDlgRuler(QWidget* parent) : QDialog(parent)
     Build();
 }
 
-CDlgRuler::CDlgRuler(ToolView* view, ViewFrame* frame) : QDialog(nullptr), m_pView(view), m_pFrame(frame)
+CDlgRuler::CDlgRuler(ToolView* view) : QDialog(nullptr), m_pView(view)
 {
     Build();
 }
@@ -148,12 +147,12 @@ std::string CDlgRuler::AngleUnitText() const
 
 bool CDlgRuler::ToyViewActive() const
 {
-    return m_pFrame ? m_pFrame->IsToyViewActive() : true;
+    return m_pView ? m_pView->IsActiveInFrame() : true;
 }
 
 void CDlgRuler::EndMeasurement()
 {
-    m_pView->m_rulerShown = false;
+    m_pView->SetRulerShown(false);
     if (m_onEnd)
         m_onEnd();
     repaint();

@@ -19,7 +19,6 @@ class ToolView;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class ViewFrame;
 
 class CDlgRuler : public QDialog {
 public:
@@ -27,7 +26,7 @@ public:
     explicit CDlgRuler(QWidget* parent);
     // The dialog of the ruler in view, whose frame tells whether the 3D view is the
     // active pane.
-    CDlgRuler(ToolView* view, ViewFrame* frame);
+    explicit CDlgRuler(ToolView* view);
     ~CDlgRuler() override;
 
     // The unit scale (model length per unit), the unit code and the precision code.
@@ -68,7 +67,6 @@ private:
     void EndMeasurement();
 
     ToolView* m_pView = nullptr;
-    ViewFrame* m_pFrame = nullptr;
     std::function<void()> m_onEnd;
     QSize m_rect;
     std::array<QLineEdit*, 4> m_values{};

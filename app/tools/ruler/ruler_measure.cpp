@@ -10,7 +10,6 @@
 #include "app/tools/ruler/dlg_ruler.h"
 #include "app/tools/ruler/ruler_logic.h"
 #include "app/views/command_ids.h"
-#include "app/views/view_frame.h"
 #include "platform/key_state.h"
 #include "viewlib/view_logic.h"
 
@@ -27,13 +26,13 @@ CRulerMeasure::CRulerMeasure(ToolView* view, ToolDocument* doc) : F3DDefaultActi
 {
     m_pDlg = MakeDialog();
     if (m_pView)
-        m_pView->m_rulerShown = false;
+        m_pView->SetRulerShown(false);
 }
 
 CRulerMeasure::~CRulerMeasure()
 {
-    if (m_pView && m_pView->m_pStatusBar)
-        m_pView->m_pStatusBar->SetPaneText(0, ruler::StatusText(0));
+    if (m_pView && m_pView->StatusBar())
+        m_pView->StatusBar()->SetPaneText(0, ruler::StatusText(0));
     delete m_pDlg;
 }
 
@@ -45,7 +44,7 @@ FActionT* CRulerMeasure::Clone() const
 CDlgRuler* CRulerMeasure::MakeDialog()
 {
     // It takes the project's unit each time it shows a measurement.
-    CDlgRuler* dlg = new CDlgRuler(m_pView, m_pView ? m_pView->m_pFrame : nullptr);
+    CDlgRuler* dlg = new CDlgRuler(m_pView);
     if (ToolView* view = m_pView) {
         // The ruler's line goes with its dialog.
         dlg->SetOnEndMeasurement([view] {
@@ -75,7 +74,7 @@ bool CRulerMeasure::Navigating() const
 void CRulerMeasure::OnViewNavigation()
 {
     HideDialog();
-    m_pView->m_rulerShown = false;
+    m_pView->SetRulerShown(false);
     m_nStep = 0;
 }
 
@@ -88,12 +87,12 @@ void CRulerMeasure::OnDialogClosed()
 void CRulerMeasure::OnLButtonDown(unsigned flags, const CPoint& point)
 {
     if (Navigating()) {
-        Base()->OnLButtonDown(flags, point);
+        m_pView->DefaultLButtonDown(flags, point);
         return;
     }
     if (platform::keystate::IsAltDown()) {
         OnViewNavigation();
-        Base()->OnLButtonDown(flags, point);
+        m_pView->DefaultLButtonDown(flags, point);
         return;
     }
     if (m_nStep < 0)
@@ -102,7 +101,7 @@ void CRulerMeasure::OnLButtonDown(unsigned flags, const CPoint& point)
         // A third click starts a new measurement.
         m_nStep = 1;
         HideDialog();
-        m_pView->m_rulerShown = false;
+        m_pView->SetRulerShown(false);
     }
     const Pnt3 P = Convert(point);
     if (m_nStep == 1) {
@@ -122,9 +121,9 @@ void CRulerMeasure::OnLButtonDown(unsigned flags, const CPoint& point)
     }
     if (!m_pDlg) {
         m_pDlg = MakeDialog();
-        m_pView->m_rulerShown = false;
+        m_pView->SetRulerShown(false);
     }
-    m_pView->m_rulerShown = true;
+    m_pView->SetRulerShown(true);
     m_pDlg->setEnabled(true);
     ShowInDocumentUnit();
     // Window points are device pixels; the dialog's size is in logical pixels.
@@ -158,7 +157,7 @@ void CRulerMeasure::OnRButtonDown(unsigned flags, const CPoint& point)
     if (m_nStep >= 1) {
         if (--m_nStep == 1) {
             HideDialog();
-            m_pView->m_rulerShown = false;
+            m_pView->SetRulerShown(false);
             // The line follows the cursor again from the first point.
             m_ptSecond = Convert(point);
             m_pView->Render();
@@ -172,7 +171,7 @@ void CRulerMeasure::OnRButtonDown(unsigned flags, const CPoint& point)
             QTimer::singleShot(0, w, [view] { view->RunViewCommand(cmd::kSelect); });
     }
     m_pView->Render();
-    Base()->OnRButtonDown(flags, point);
+    m_pView->DefaultRButtonDown(flags, point);
 }
 
 void CRulerMeasure::OnMouseMove(unsigned flags, const CPoint& point)
@@ -181,7 +180,7 @@ void CRulerMeasure::OnMouseMove(unsigned flags, const CPoint& point)
         return;
     if (Navigating()) {
         m_nStep = 0;
-        Base()->OnMouseMove(flags, point);
+        m_pView->DefaultMouseMove(flags, point);
         return;
     }
     const Pnt3 P = Convert(point);
@@ -203,17 +202,17 @@ void CRulerMeasure::OnMouseMove(unsigned flags, const CPoint& point)
 bool CRulerMeasure::OnMouseWheel(unsigned flags, short delta, const CPoint& point)
 {
     m_pView->Render();
-    return Base()->OnMouseWheel(flags, delta, point);
+    return m_pView->DefaultMouseWheel(flags, delta, point);
 }
 
 bool CRulerMeasure::OnSetCursor(QWindow*, unsigned, unsigned)
 {
     if (!(platform::keystate::IsAltDown() && !Navigating()))
-        m_pView->CBaseView::SetCurCursor();
+        m_pView->SetBaseCursor();
     return false;
 }
 
-void CRulerMeasure::Draw(CBaseView*)
+void CRulerMeasure::Draw(ToolView*)
 {
     if (platform::keystate::IsAltDown() || m_nStep < 1 || m_nStep > 2)
         return;
@@ -253,7 +252,7 @@ void CRulerMeasure::ShowInDocumentUnit()
 
 void CRulerMeasure::DrawPointMarker(const Pnt3& P)
 {
-    Cgl& gl = m_pView->m_gl;
+    Cgl& gl = m_pView->Gl();
     Pnt3 win;
     gl.Cvt3Dto2D(&win, &P);
     const int x = int(win.x), y = int(win.y);
@@ -288,15 +287,15 @@ void CRulerMeasure::ComputeMeasurement()
 CPoint CRulerMeasure::PlaceDialog(int w, int h) const
 {
     ruler::ViewRect rect;
-    rect.right = m_pView->m_gl.Width();
-    rect.bottom = m_pView->m_gl.Height();
+    rect.right = m_pView->Gl().Width();
+    rect.bottom = m_pView->Gl().Height();
     return ruler::PlaceDialog(w, h, m_ptFirstWnd, m_ptSecondWnd, rect);
 }
 
 void CRulerMeasure::ShowStatusText()
 {
-    if (m_pView && m_pView->m_pStatusBar)
-        m_pView->m_pStatusBar->SetPaneText(0, ruler::StatusText(m_nStep));
+    if (m_pView && m_pView->StatusBar())
+        m_pView->StatusBar()->SetPaneText(0, ruler::StatusText(m_nStep));
 }
 
 void CRulerMeasure::Reset()

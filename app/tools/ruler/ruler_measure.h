@@ -29,7 +29,7 @@ public:
     void OnMouseMove(unsigned flags, const CPoint& point) override;
     bool OnMouseWheel(unsigned flags, short delta, const CPoint& point) override;
     bool OnSetCursor(QWindow*, unsigned, unsigned) override;
-    void Draw(CBaseView* view) override;
+    void Draw(ToolView* view) override;
     void ShowStatusText() override;
     void Reset() override;
     void OnViewNavigation() override;

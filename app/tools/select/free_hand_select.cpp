@@ -92,7 +92,7 @@ void FreeHandSelection::CommitSelect(int, int)
             ModelSpaceScope scope(m_tool.View());
             for (int v = 0; v < mesh.GetVNum(); ++v) {
                 Pnt3 w;
-                m_tool.View().m_gl.Cvt3Dto2D(&w, &mesh.GetV(v).Pos());
+                m_tool.View().Gl().Cvt3Dto2D(&w, &mesh.GetV(v).Pos());
                 if (w.x >= x0 && w.x <= x1 && w.y >= y0 && w.y <= y1) {
                     inside.push_back(i);
                     break;
@@ -275,7 +275,7 @@ void FreeHandSelection::CommitMerge(int x, int y)
     m_tool.DeformState() = -1;
     m_tool.PickedParts().clear();
     model.selIdx.clear();
-    m_tool.View().m_copyList.clear();
+    m_tool.View().CopyList().clear();
 
     gomb::XSubToy& part = model.subToys[first];
     part.mesh3D.AverageELenValid = false;

@@ -25,9 +25,6 @@ using gomb::Pnt3;
 
 namespace {
 
-constexpr int kRotateState = 5;
-constexpr int kMoveState = 6;
-
 bool LeftButtonDown()
 {
     return platform::keystate::IsDown(platform::keystate::kLButton);
@@ -63,10 +60,10 @@ void FreeHandTransforms::TransformButtonDown(int x, int y)
         m_tool.CurPickedPart() = hit[0];
         m_tool.PickedParts().push_back(hit[0]);
     }
-    const int state = m_tool.View().m_transformMode;
-    if (state == kRotateState)
-        m_tool.View().m_rotateAngle = 0;
-    else if (state == kMoveState)
+    const TransformMode mode = m_tool.View().Transform().Mode();
+    if (mode == TransformMode::Rotate)
+        m_tool.View().Transform().ResetRotateAngle();
+    else if (mode == TransformMode::Move)
         FindAlignedToys(m_tool.PartsLinedUp(), m_tool.CurPickedPart());
 }
 
@@ -80,7 +77,7 @@ int FreeHandTransforms::PickTransformHandle(int x, int y)
     const Pnt3 p = m_tool.Document()->Model().subToys[m_tool.CurPickedPart()].mesh3D.Centre3D + v * 1000.0;
     const Pnt3 axes[3] = {Pnt3(1, 0, 0), Pnt3(0, 1, 0), Pnt3(0, 0, 1)};
     m_tool.View().BeginPicking(CPoint(x, y), 10);
-    if (m_tool.View().m_transformMode == kRotateState) {
+    if (m_tool.View().Transform().Mode() == TransformMode::Rotate) {
         const double r = kRingRadius * s;
         for (int a = 0; a < 3; ++a) {
             glLoadName(GLuint(a));
@@ -112,7 +109,7 @@ void FreeHandTransforms::FindAlignedToys(gomb::cvector<int>& list, int part)
         return;
     gomb::XToyModel& model = m_tool.Document()->Model();
     ModelSpaceScope scope(m_tool.View());
-    Cgl& gl = m_tool.View().m_gl;
+    Cgl& gl = m_tool.View().Gl();
     Pnt3 at;
     gl.Cvt3Dto2D(&at, &model.subToys[part].mesh3D.Centre3D);
     for (int i = 0; i < model.size(); ++i) {
@@ -139,7 +136,7 @@ Pnt3 FreeHandTransforms::CursorStep(int x, int y)
 {
     ModelSpaceScope scope(m_tool.View());
     const Pnt3 o(0, 0, 0);
-    return m_tool.View().m_gl.Cvt2Dto3D(x, y, o) - m_tool.View().m_gl.Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, o);
+    return m_tool.View().Gl().Cvt2Dto3D(x, y, o) - m_tool.View().Gl().Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, o);
 }
 
 bool FreeHandTransforms::IsTransformDrag(int x, int y)
@@ -188,8 +185,8 @@ void FreeHandTransforms::ScalePickedParts(int x, int y)
         return;
     // ScreenScale records the reference size the first time it is needed.
     m_tool.View().ScreenScale();
-    const double width = m_tool.View().m_gl.Width();
-    const double k = 1.0 / ((width > 0 ? m_tool.View().m_initialWidth / width : 1.0) * m_tool.View().m_halfWidth);
+    const double width = m_tool.View().Gl().Width();
+    const double k = 1.0 / ((width > 0 ? m_tool.View().InitialWidth() / width : 1.0) * m_tool.View().HalfWidth());
     const Pnt3 d = CursorStep(x, y);
     const Pnt3 s = parttransform::StepScale(m_tool.ActiveHandle(), d, CPoint(x - m_tool.PreviousPoint().x, y - m_tool.PreviousPoint().y), k, m_tool.ViewDirection());
     const Pnt3 c = m_tool.Document()->Model().subToys[m_tool.CurPickedPart()].mesh3D.GetMeshBoxCenter3D();
@@ -209,7 +206,7 @@ void FreeHandTransforms::RotatePickedParts(int x, int y)
     Pnt3 D, B, C;
     {
         ModelSpaceScope scope(m_tool.View());
-        Cgl& gl = m_tool.View().m_gl;
+        Cgl& gl = m_tool.View().Gl();
         gl.Cvt3Dto2D(&D, &c);
         B = gl.Cvt2Dto3D(m_tool.PreviousPoint().x, m_tool.PreviousPoint().y, c);
         C = gl.Cvt2Dto3D(x, y, c);
@@ -248,10 +245,7 @@ void FreeHandTransforms::RotatePickedParts(int x, int y)
         }
     }
     if (handle >= 0 && handle <= parttransform::kCentreHandle) {
-        m_tool.View().m_rotateDrag[0] = c;
-        m_tool.View().m_rotateDrag[1] = c + (B - c).Normalize() * g;
-        m_tool.View().m_rotateDrag[2] = c + (C - c).Normalize() * g;
-        m_tool.View().m_rotateAngle += angle;
+        m_tool.View().Transform().NoteRotation(c, c + (B - c).Normalize() * g, c + (C - c).Normalize() * g, angle);
     }
     if (axis.Magnitude() > 0 && std::isfinite(angle))
         TransformPickedParts(c, parttransform::TurnMatrix(axis, angle));
@@ -264,7 +258,7 @@ void FreeHandTransforms::CommitTransform(int, int)
 {
     if (m_tool.Transformed() && HasTransformTarget()) {
         gomb::XToyModel& model = m_tool.Document()->Model();
-        if (m_tool.View().m_transformMode == kMoveState && m_tool.PartsLinedUp().size() > 0) {
+        if (m_tool.View().Transform().Mode() == TransformMode::Move && m_tool.PartsLinedUp().size() > 0) {
             const Pnt3 c = model.subToys[m_tool.CurPickedPart()].mesh3D.GetMeshBoxCenter3D();
             gomb::cvector<Pnt3> centres;
             for (int i = 0; i < int(m_tool.PartsLinedUp().size()); ++i)
@@ -289,7 +283,7 @@ void FreeHandTransforms::RecordTransformStep()
     }
     m_tool.PartsLinedUp().clear();
     if (ToolView* view = m_tool.ViewIfAny())
-        view->m_rotateAngle = 0;
+        view->Transform().ResetRotateAngle();
     m_tool.Transformed() = false;
     m_tool.TransformPressed() = false;
 }
@@ -304,7 +298,7 @@ void FreeHandTransforms::TransformKey(unsigned key)
     to.x += key == kLeft ? -3 : key == kRight ? 3 : 0;
     to.y += key == kUp ? -3 : key == kDown ? 3 : 0;
     m_tool.PreviousPoint() = m_tool.CurrentPoint();
-    if (m_tool.View().m_transformMode == kMoveState)
+    if (m_tool.View().Transform().Mode() == TransformMode::Move)
         MovePickedParts(to.x, to.y);
     else if (key == kUp || key == kDown)
         ScalePickedParts(to.x, to.y);

@@ -23,8 +23,8 @@ Pnt3 ArrowKeyStep(ToolView& view, const CPoint& from, unsigned key)
     Pnt3 a, b;
     {
         ModelSpaceScope scope(view);
-        a = view.m_gl.Cvt2Dto3D(from.x, from.y, Pnt3(0, 0, 0));
-        b = view.m_gl.Cvt2Dto3D(to.x, to.y, Pnt3(0, 0, 0));
+        a = view.Gl().Cvt2Dto3D(from.x, from.y, Pnt3(0, 0, 0));
+        b = view.Gl().Cvt2Dto3D(to.x, to.y, Pnt3(0, 0, 0));
     }
     return b - a;
 }

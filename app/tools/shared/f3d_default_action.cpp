@@ -14,7 +14,7 @@ using gomb::Pnt3;
 
 ModelSpaceScope::ModelSpaceScope(ToolView& view) : m_view(view)
 {
-    m_view.m_gl.SceneBegin();
+    m_view.Gl().SceneBegin();
     m_view.SetProjection();
     m_view.SetModelView();
     m_view.RotAxis();
@@ -22,25 +22,25 @@ ModelSpaceScope::ModelSpaceScope(ToolView& view) : m_view(view)
 
 ModelSpaceScope::~ModelSpaceScope()
 {
-    m_view.m_gl.SceneEnd();
+    m_view.Gl().SceneEnd();
 }
 
 Pnt3 F3DDefaultAction::ViewDir() const
 {
-    return m_pView->m_viewVec1;
+    return m_pView->ViewVec1();
 }
 
 Pnt3 F3DDefaultAction::WindowToModel(int x, int y, const Pnt3& ref)
 {
     ModelSpaceScope scope(*m_pView);
-    return m_pView->m_gl.Cvt2Dto3D(x, y, ref);
+    return m_pView->Gl().Cvt2Dto3D(x, y, ref);
 }
 
 Pnt3 F3DDefaultAction::ModelToWindow(const Pnt3& p)
 {
     ModelSpaceScope scope(*m_pView);
     Pnt3 out;
-    m_pView->m_gl.Cvt3Dto2D(&out, &p);
+    m_pView->Gl().Cvt3Dto2D(&out, &p);
     return out;
 }
 
@@ -49,8 +49,8 @@ void F3DDefaultAction::CursorRay(int x, int y, Pnt3& a, Pnt3& b)
     const Pnt3 ref = facehit::RayDepthReference(ViewDir());
     {
         ModelSpaceScope scope(*m_pView);
-        a = m_pView->m_gl.Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
-        b = m_pView->m_gl.Cvt2Dto3D(x, y, ref);
+        a = m_pView->Gl().Cvt2Dto3D(x, y, Pnt3(0, 0, 0));
+        b = m_pView->Gl().Cvt2Dto3D(x, y, ref);
     }
     facehit::SeparateRayPoints(a, b);
 }
@@ -188,8 +188,8 @@ float F3DDefaultAction::GetPixelLength()
     Pnt3 a, b;
     {
         ModelSpaceScope scope(*m_pView);
-        a = m_pView->m_gl.Cvt2Dto3D(0, 0, Pnt3(0, 0, 0));
-        b = m_pView->m_gl.Cvt2Dto3D(0, 1, Pnt3(0, 0, 0));
+        a = m_pView->Gl().Cvt2Dto3D(0, 0, Pnt3(0, 0, 0));
+        b = m_pView->Gl().Cvt2Dto3D(0, 1, Pnt3(0, 0, 0));
     }
     return float((b - a).Magnitude());
 }

@@ -27,7 +27,7 @@ int PickAFaceOnMesh(F3DDefaultAction& tool, gomb::TMeshBase& mesh, bool boxTest,
     double clip[16];
     gomb::CurrentClipMatrix(clip);
     std::vector<int> near;
-    if (view.m_pickIndex.Candidates(shape, view.CurrentPickPass(), near)) {
+    if (view.PickIndex().Candidates(shape, view.CurrentPickPass(), near)) {
         // The faces near the point, as the test below sends them.
         std::vector<int> faces;
         for (int j : near)
@@ -40,7 +40,7 @@ int PickAFaceOnMesh(F3DDefaultAction& tool, gomb::TMeshBase& mesh, bool boxTest,
     }
     gomb::cvector<int> names;
     view.EndPickingOnView(names);
-    const gomb::Pnt3 dir = view.m_viewVec1;
+    const gomb::Pnt3 dir = view.ViewVec1();
     for (int i = 0; i < int(names.size()); ++i) {
         const int j = names[i];
         if (j >= 0 && j < shape.GetFNum() && IsSharpAngleOfTwoVert(shape.GetF(j).Norm(), dir))

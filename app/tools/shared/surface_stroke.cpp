@@ -68,20 +68,20 @@ Pnt3 UnitOrZero(const Pnt3& v)
 
 // ------------------------------------------------------------------ view direction
 
-ReversedViewDir::ReversedViewDir(ToolView& view) : m_view(view), m_saved(view.m_viewVec1)
+ReversedViewDir::ReversedViewDir(ToolView& view) : m_view(view), m_saved(view.ViewVec1())
 {
-    m_view.m_viewVec1 = m_saved * -1.0;
+    m_view.SetViewVec1(m_saved * -1.0);
 }
 
 ReversedViewDir::~ReversedViewDir()
 {
-    m_view.m_viewVec1 = m_saved;
+    m_view.SetViewVec1(m_saved);
 }
 
 // ------------------------------------------------------------------ set-up
 
 SurfaceStroke::SurfaceStroke(F3DDefaultAction& tool, gomb::TMeshBase& mesh)
-    : m_tool(tool), m_view(*tool.GetView()), m_mesh(mesh), m_viewDir(tool.GetView()->m_viewVec1)
+    : m_tool(tool), m_view(*tool.GetView()), m_mesh(mesh), m_viewDir(tool.GetView()->ViewVec1())
 {
 }
 
@@ -105,7 +105,7 @@ gomb::cvector<CPoint> SurfaceStroke::Resample(const gomb::cvector<CPoint>& strok
     {
         ModelSpaceScope scope(m_view);
         for (int i = 0; i < int(stroke.size()); ++i)
-            model.push_back(m_view.m_gl.Cvt2Dto3D(stroke[i].x, stroke[i].y, Pnt3(0, 0, 0)));
+            model.push_back(m_view.Gl().Cvt2Dto3D(stroke[i].x, stroke[i].y, Pnt3(0, 0, 0)));
     }
     gomb::cvector<Pnt3> simple, even;
     SimplifyPolyLine(model, simple, std::min(5 * p, 0.01 * m));
@@ -114,7 +114,7 @@ gomb::cvector<CPoint> SurfaceStroke::Resample(const gomb::cvector<CPoint>& strok
     ModelSpaceScope scope(m_view);
     for (int i = 0; i < int(even.size()); ++i) {
         Pnt3 w;
-        m_view.m_gl.Cvt3Dto2D(&w, &even[i]);
+        m_view.Gl().Cvt3Dto2D(&w, &even[i]);
         const CPoint c(int(w.x), int(w.y));
         if (skipEqual && out.size() > 0 && out[int(out.size()) - 1] == c)
             continue;
@@ -383,7 +383,7 @@ bool SurfaceStroke::InBridgeBox(const C3DLine& line)
     for (int i = -1; i <= n; ++i) {
         const Pnt3 p = i < 0 ? line.Getcpt(0) : i == n ? line.Getcpt(1) : line.Getipt(i);
         Pnt3 w;
-        m_view.m_gl.Cvt3Dto2D(&w, &p);
+        m_view.Gl().Cvt3Dto2D(&w, &p);
         if (w.x < m_bridgeBox.x0 || w.x > m_bridgeBox.x1 || w.y < m_bridgeBox.y0 || w.y > m_bridgeBox.y1)
             return false;
     }

@@ -33,7 +33,7 @@ void FreeHandOutline::CommitOutline()
 {
     if (!CloseOutlineStroke())
         return;
-    if (m_build.View().m_advanceFun)
+    if (m_build.View().Sketch().advanceFun)
         MakeOutlineSketch();
     else
         BuildOutlinePart();
@@ -81,14 +81,14 @@ void FreeHandOutline::MakeOutlineSketch(SubMode sketchSubMode, int kind)
     spline.ChangeMode(CSketchCurve::kClosedMode);
     bool symmetric = false;
 
-    if (m_build.View().m_symmetricSketch) {
+    if (m_build.View().Sketch().symmetric) {
         gomb::cvector<CPoint> right;
         GetRightPartPointsForRevolve(m_tool.Stroke2D(), right);
         gomb::cvector<Pnt3> rightModel;
         {
             ModelSpaceScope scope(m_build.View());
             for (int i = 0; i < int(right.size()); ++i)
-                rightModel.push_back(m_build.View().m_gl.Cvt2Dto3D(right[i].x, right[i].y, Pnt3(0, 0, 0)));
+                rightModel.push_back(m_build.View().Gl().Cvt2Dto3D(right[i].x, right[i].y, Pnt3(0, 0, 0)));
         }
         gomb::cvector<Pnt3> simplified, r;
         if (rightModel.size() > 0) {

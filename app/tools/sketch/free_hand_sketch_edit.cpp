@@ -251,7 +251,7 @@ void FreeHandSketchEdit::CommitSketchEdit(int x, int y)
                 ModelSpaceScope scope(*m_pView);
                 for (int i = 0; i < n; ++i) {
                     Pnt3 w;
-                    m_pView->m_gl.Cvt3Dto2D(&w, &s.p(i));
+                    m_pView->Gl().Cvt3Dto2D(&w, &s.p(i));
                     windowPts.push_back(w);
                 }
             }
@@ -297,7 +297,7 @@ void FreeHandSketchEdit::TransformSketch(int x, int y)
         const SubMode drawn = m_tool.SketchSubMode();
         if (drawn == SubMode::Revolve
             || ((drawn == SubMode::Outline || drawn == SubMode::EllipseOutline || drawn == SubMode::Extrude)
-                && m_pView->m_symmetricSketch))
+                && m_pView->Sketch().symmetric))
             return;
         const Pnt3 v = m_tool.ViewDirection().Normalize();
         const Pnt3 B = m_tool.ModelPointAt(m_ptPrev.x, m_ptPrev.y);
@@ -329,7 +329,7 @@ bool FreeHandSketchEdit::SketchKey(unsigned key)
         const SubMode drawn = m_tool.SketchSubMode();
         if (drawn == SubMode::Revolve
             || ((drawn == SubMode::Outline || drawn == SubMode::EllipseOutline || drawn == SubMode::Extrude)
-                && m_pView->m_symmetricSketch))
+                && m_pView->Sketch().symmetric))
             return false;
         const Pnt3 axis = m_tool.ViewDirection().Normalize();
         const double angle = key == keys::kLeft ? -kArrowKeyTurn : kArrowKeyTurn;

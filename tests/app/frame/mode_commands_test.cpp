@@ -18,7 +18,8 @@ TEST(ModeCommands, TableOfSubModesPagesAndStatesWithZeroOneAndTwoParts)
         const ModeCommand* cmd = FindModeCommand(row.id);
         ASSERT_NE(cmd, nullptr) << row.id;
         EXPECT_EQ(cmd->subMode, row.subMode) << row.id;
-        EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, cmd->subMode, SubMode::Outline, -1), row.page) << row.id;
+        EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, cmd->subMode, SubMode::Outline, TransformMode::None), row.page)
+            << row.id;
         for (int parts = 0; parts <= 2; ++parts) {
             ToolState in;
             in.freeHand = true;
@@ -138,15 +139,17 @@ TEST(ModeCommands, PreparationsOfTheTable)
 TEST(ModeCommands, TipsPageOfEachTool)
 {
     // Sketch editing shows the page of the sub-mode the sketch was drawn in.
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, SubMode::SketchEdit, SubMode::EllipseOutline, -1), 10010);
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, SubMode::SketchEdit, SubMode::Outline, -1), 10001);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, SubMode::SketchEdit, SubMode::EllipseOutline, TransformMode::None),
+        10010);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, SubMode::SketchEdit, SubMode::Outline, TransformMode::None), 10001);
     // A transform replaces the sub-mode's page.
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, SubMode::Brush, SubMode::Outline, 5), 40001);
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, SubMode::SketchEdit, SubMode::EllipseOutline, 6), 40002);
-    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, SubMode::Outline, SubMode::Outline, 7), 40003);
-    EXPECT_EQ(TipsPageNumber(ToolKind::LocalShape, SubMode::Brush, SubMode::Outline, 5), 20001);
-    EXPECT_EQ(TipsPageNumber(ToolKind::Ruler, SubMode::Outline, SubMode::Outline, -1), 30001);
-    EXPECT_EQ(TipsPageNumber(ToolKind::None, SubMode::Outline, SubMode::Outline, -1), 0);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, SubMode::Brush, SubMode::Outline, TransformMode::Rotate), 40001);
+    EXPECT_EQ(
+        TipsPageNumber(ToolKind::FreeHand, SubMode::SketchEdit, SubMode::EllipseOutline, TransformMode::Move), 40002);
+    EXPECT_EQ(TipsPageNumber(ToolKind::FreeHand, SubMode::Outline, SubMode::Outline, TransformMode::Scale), 40003);
+    EXPECT_EQ(TipsPageNumber(ToolKind::LocalShape, SubMode::Brush, SubMode::Outline, TransformMode::Rotate), 20001);
+    EXPECT_EQ(TipsPageNumber(ToolKind::Ruler, SubMode::Outline, SubMode::Outline, TransformMode::None), 30001);
+    EXPECT_EQ(TipsPageNumber(ToolKind::None, SubMode::Outline, SubMode::Outline, TransformMode::None), 0);
     EXPECT_EQ(TipsPagePath("/opt/q", 10010, true), "/opt/q/Resources/chn/helpcontent/tool/10010/index.html");
     EXPECT_EQ(TipsPagePath("/opt/q", 40002, false), "/opt/q/Resources/eng/helpcontent/tool/40002/index.html");
 }

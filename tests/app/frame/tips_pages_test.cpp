@@ -70,16 +70,20 @@ TEST(TipsPages, PageNumbersCoverEveryModeCommandAndNothingElseIsShipped)
     const std::set<int> known(ids.begin(), ids.end());
     // The commands' sub-modes, sketch editing after each of them and the transforms.
     for (const ModeCommand& c : ModeCommands()) {
-        EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::FreeHand, c.subMode, SubMode::Outline, -1)))
+        EXPECT_TRUE(
+            known.count(TipsPageNumber(views::ToolKind::FreeHand, c.subMode, SubMode::Outline, TransformMode::None)))
             << c.id;
-        EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::FreeHand, SubMode::SketchEdit, c.subMode, -1)))
+        EXPECT_TRUE(
+            known.count(TipsPageNumber(views::ToolKind::FreeHand, SubMode::SketchEdit, c.subMode, TransformMode::None)))
             << c.id;
     }
-    for (int transform : {5, 6, 7})
+    for (TransformMode transform : {TransformMode::Rotate, TransformMode::Move, TransformMode::Scale})
         EXPECT_TRUE(
             known.count(TipsPageNumber(views::ToolKind::FreeHand, SubMode::Outline, SubMode::Outline, transform)));
-    EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::LocalShape, SubMode::Outline, SubMode::Outline, -1)));
-    EXPECT_TRUE(known.count(TipsPageNumber(views::ToolKind::Ruler, SubMode::Outline, SubMode::Outline, -1)));
+    EXPECT_TRUE(known.count(
+        TipsPageNumber(views::ToolKind::LocalShape, SubMode::Outline, SubMode::Outline, TransformMode::None)));
+    EXPECT_TRUE(
+        known.count(TipsPageNumber(views::ToolKind::Ruler, SubMode::Outline, SubMode::Outline, TransformMode::None)));
     EXPECT_EQ(known.count(0), 0u);
 
     // A page folder under another number would be one the program never shows.
@@ -109,7 +113,7 @@ TEST(TipsPages, NoPageSaysAnEditTakesThePaintOff)
             EXPECT_FALSE(page.contains(lost)) << TipsPagePath(parent, id, chinese);
         }
         const int refinement
-            = TipsPageNumber(views::ToolKind::FreeHand, SubMode::LocalRefine, SubMode::Outline, -1);
+            = TipsPageNumber(views::ToolKind::FreeHand, SubMode::LocalRefine, SubMode::Outline, TransformMode::None);
         const QString page = utf8(QByteArray::fromStdString(
             testsupport::ReadFile(TipsPagePath(parent, refinement, chinese))));
         EXPECT_TRUE(page.contains(chinese ? QStringLiteral("颜色保留") : QStringLiteral("paint stays")))
@@ -134,8 +138,9 @@ TEST(TipsPages, EveryToolWhoseStrokeBecomesASketchSaysSo)
     QStringDecoder utf8(QStringDecoder::Utf8);
     for (const auto& s : sketching) {
         // The page shown while drawing and the one shown while the sketch is edited.
-        const int page = TipsPageNumber(views::ToolKind::FreeHand, s.subMode, SubMode::Outline, -1);
-        EXPECT_EQ(TipsPageNumber(views::ToolKind::FreeHand, SubMode::SketchEdit, s.subMode, -1), page) << s.tool;
+        const int page = TipsPageNumber(views::ToolKind::FreeHand, s.subMode, SubMode::Outline, TransformMode::None);
+        EXPECT_EQ(TipsPageNumber(views::ToolKind::FreeHand, SubMode::SketchEdit, s.subMode, TransformMode::None), page)
+            << s.tool;
         for (bool chinese : {true, false}) {
             const QString text = utf8(QByteArray::fromStdString(
                 testsupport::ReadFile(TipsPagePath(parent, page, chinese))));

@@ -104,7 +104,7 @@ TEST(BuildPartsGui, ExtrusionAtOnceAndThroughItsDialogWithTheRatio)
     EXPECT_NEAR(thick, 80 * S, 8 * S);
 
     // With editable sketches the stroke becomes a sketch and the dialog opens.
-    t.s.view.m_advanceFun = true;
+    t.s.view.Sketch().advanceFun = true;
     steps = t.doc.UndoStepCount();
     t.Stroke(Circle(CPoint(c.x + 120, c.y), 80, 64));
     EXPECT_EQ(t.doc.m_model.size(), 1);
@@ -191,7 +191,7 @@ TEST(BuildPartsGui, ExtrusionOKGoesOnAfterARefusalWhoseMessageRepaintsTheDialogs
     ASSERT_TRUE(t.s.exposed);
     const CPoint c = t.Centre();
     t.tool->SetSubMode(SubMode::Extrude);
-    t.s.view.m_advanceFun = true;
+    t.s.view.Sketch().advanceFun = true;
     std::vector<CPoint> bow;
     const CPoint corners[] = {CPoint(c.x - 100, c.y - 100), CPoint(c.x + 100, c.y + 100),
         CPoint(c.x + 100, c.y - 100), CPoint(c.x - 100, c.y + 100), CPoint(c.x - 100, c.y - 100)};
@@ -233,7 +233,7 @@ TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
     EXPECT_EQ(t.tool->GetSubMode(), SubMode::Revolve);
     const gomb::XSubToy& ball = t.doc.m_model.subToys[0];
     EXPECT_EQ(ball.name, "Toy0");
-    EXPECT_EQ(ball.color, t.s.view.m_curColor);
+    EXPECT_EQ(ball.color, t.s.view.Tools().curColor);
     EXPECT_TRUE(IsClosedAndConsistent(ball.mesh3D));
     EXPECT_EQ(ball.mesh3D.GetTexPaint().faceInfo.size(), unsigned(ball.mesh3D.GetFNum()));
     const double S = t.Pixel();
@@ -246,7 +246,7 @@ TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
     // A vertical stroke has no right half: nothing is added or recorded, and
     // the user is told, with editable sketches on or off.
     for (bool advanced : {false, true}) {
-        t.s.view.m_advanceFun = advanced;
+        t.s.view.Sketch().advanceFun = advanced;
         t.Stroke(Line(CPoint(c.x + 200, c.y - 100), CPoint(c.x + 200, c.y + 100), 20));
         EXPECT_EQ(t.doc.m_model.size(), 1);
         EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
@@ -256,7 +256,7 @@ TEST(BuildPartsGui, RevolveAtOnceMakesABodyOfRevolutionAndAFailureAddsNothing)
         t.messages.clear();
     }
     // A few points in a small box are let go like a click.
-    t.s.view.m_advanceFun = false;
+    t.s.view.Sketch().advanceFun = false;
     t.Stroke(Circle(CPoint(c.x - 150, c.y), 10, 9));
     EXPECT_EQ(t.doc.m_model.size(), 1);
     EXPECT_TRUE(t.messages.empty());
@@ -373,7 +373,7 @@ TEST(BuildPartsGui, StrokesThatCrossThemselvesAreRefusedWithAMessage)
         for (bool advanced : {false, true}) {
             SCOPED_TRACE(std::string(k.name) + (advanced ? " advanced" : ""));
             t.tool->SetSubMode(k.subMode);
-            t.s.view.m_advanceFun = advanced;
+            t.s.view.Sketch().advanceFun = advanced;
             const int steps = t.doc.UndoStepCount();
             t.messages.clear();
             t.Stroke(k.stroke);
@@ -421,7 +421,7 @@ TEST(BuildPartsGui, PipeStrokesWithSharpCornersMakeATube)
                           Line(CPoint(c.x - 150, c.y + 40), CPoint(c.x + 150, c.y + 40), 40)})},
     };
     for (bool advanced : {false, true}) {
-        t.s.view.m_advanceFun = advanced;
+        t.s.view.Sketch().advanceFun = advanced;
         for (const auto& k : cases) {
             SCOPED_TRACE(std::string(k.name) + (advanced ? ", through the sketch" : ", at once"));
             const int parts = t.doc.m_model.size();
@@ -503,7 +503,7 @@ TEST(BuildPartsGui, RevolveAndPipeSketchesBuildOnOkAndNotOnCancel)
 {
     BuildView t;
     ASSERT_TRUE(t.s.exposed);
-    t.s.view.m_advanceFun = true;
+    t.s.view.Sketch().advanceFun = true;
     const CPoint c = t.Centre();
 
     // A revolve sketch: the mirrored right half, symmetric, with its dialog.
@@ -591,7 +591,7 @@ TEST(BuildPartsGui, FiftyPartsRefuseEveryBuildPath)
     unsigned messages = 0;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        t.s.view.m_advanceFun = k.sketches;
+        t.s.view.Sketch().advanceFun = k.sketches;
         t.tool->SetSubMode(k.subMode);
         t.Stroke(k.stroke);
         EXPECT_EQ(t.doc.m_model.size(), 50);

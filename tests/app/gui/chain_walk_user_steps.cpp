@@ -194,7 +194,7 @@ const std::vector<Step>& UserSteps()
                 g.Command(cmd::kPictureMap);
                 const CPoint c = g.Around(s.c, s.r / 4);
                 g.Stroke(ClosedCircle(c, std::max(15.0, s.r * (0.2 + 0.3 * g.Unit())), 24));
-                if (!g.view->m_mapActive)
+                if (!g.view->Mapping().Active())
                     return;
                 g.Click(c);
                 QTest::mouseDClick(g.w, Qt::LeftButton, Qt::NoModifier, g.At(c.x, c.y));

@@ -67,8 +67,8 @@ struct ChainWindow : ProgramWindowFixture, ViewMouse {
             return;
         view = &View();
         w = view->GetGLWindow();
-        view->m_advanceFun = false;
-        view->m_symmetricSketch = false;
+        view->Sketch().advanceFun = false;
+        view->Sketch().symmetric = false;
     }
     ~ChainWindow()
     {

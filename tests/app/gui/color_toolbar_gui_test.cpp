@@ -62,7 +62,7 @@ TEST(ColorToolbarGui, SwatchesAndPaletteSetTheViewsColour)
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(platform::FindDescendantById(p.frame, CColorToolbar::kPaletteId), bar->PaletteButton());
     // The frame shows the view's model colour on the palette button from the start.
-    EXPECT_EQ(bar->CurrentColour(), p.View().m_curColor);
+    EXPECT_EQ(bar->CurrentColour(), p.View().Tools().curColor);
 
     std::uint32_t previous = bar->CurrentColour();
     for (int i = 0; i < 28; ++i) {
@@ -72,7 +72,7 @@ TEST(ColorToolbarGui, SwatchesAndPaletteSetTheViewsColour)
         EXPECT_EQ(b->toolTip().toStdString(), s.tooltip);
         EXPECT_TRUE(b->isVisible());
         QTest::mouseClick(b, Qt::LeftButton);
-        EXPECT_EQ(p.View().m_curColor, s.colour) << s.tooltip;
+        EXPECT_EQ(p.View().Tools().curColor, s.colour) << s.tooltip;
         EXPECT_EQ(bar->CurrentColour(), s.colour) << s.tooltip;
         EXPECT_NE(s.colour, previous) << "neighbouring swatches differ";
         previous = s.colour;
@@ -91,10 +91,10 @@ TEST(ColorToolbarGui, SwatchesAndPaletteSetTheViewsColour)
     };
     QTest::mouseClick(bar->PaletteButton(), Qt::LeftButton);
     EXPECT_EQ(offered, previous);
-    EXPECT_EQ(p.View().m_curColor, previous);
+    EXPECT_EQ(p.View().Tools().curColor, previous);
     answer = true;
     QTest::mouseClick(bar->PaletteButton(), Qt::LeftButton);
-    EXPECT_EQ(p.View().m_curColor, 0x00123456u);
+    EXPECT_EQ(p.View().Tools().curColor, 0x00123456u);
     EXPECT_EQ(bar->CurrentColour(), 0x00123456u);
 }
 

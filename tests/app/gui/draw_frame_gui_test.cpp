@@ -52,7 +52,7 @@ TEST(DrawFrameGui, OpensOneNewDesignWindowWithOnlyThe3DView)
     EXPECT_TRUE(p.frame->m_pToyView->IsActive());
 
     // Pane 0 tells what the sketch tool, on from the start, does.
-    const std::string panes[] = {views::ToolHintText(views::ToolKind::FreeHand, SubMode::Outline, -1),
+    const std::string panes[] = {views::ToolHintText(views::ToolKind::FreeHand, SubMode::Outline, TransformMode::None),
         "模型名:  ", "视图: 正视图", "x: 0", "y: 0", "z: 0"};
     ASSERT_EQ(p.statusBar->GetPaneCount(), 6);
     for (int i = 0; i < 6; ++i)
@@ -493,7 +493,7 @@ TEST(DrawFrameGui, TransformToolbarAndColourCommands)
 
     // Rotate twice: back to no transform and an empty picked list.
     EXPECT_TRUE(Commands().Execute(cmd::kRotate));
-    EXPECT_EQ(view.m_transformMode, 5);
+    EXPECT_EQ(view.Transform().Mode(), TransformMode::Rotate);
     EXPECT_EQ(p.State(cmd::kRotate).check, 1);
     EXPECT_EQ(p.State(cmd::kMove).check, 0);
     FreeHandToolOps* f = view.GetTool()->FreeHandOps();
@@ -502,7 +502,7 @@ TEST(DrawFrameGui, TransformToolbarAndColourCommands)
     EXPECT_EQ(f->PickedParts().size(), 1u);
     EXPECT_EQ(f->CurPickedPart(), 0);
     EXPECT_TRUE(Commands().Execute(cmd::kRotate));
-    EXPECT_EQ(view.m_transformMode, -1);
+    EXPECT_EQ(view.Transform().Mode(), TransformMode::None);
     EXPECT_EQ(f->PickedParts().size(), 0u);
     EXPECT_EQ(f->CurPickedPart(), -1);
 
@@ -523,23 +523,23 @@ TEST(DrawFrameGui, TransformToolbarAndColourCommands)
     // The model colour command sets the colour parts are made in; the grid colour
     // setting keeps its value.
     const std::uint32_t grid = view.m_gridColorSetting;
-    const std::uint32_t background = view.m_bgColor, model = view.m_curColor;
+    const std::uint32_t background = view.m_bgColor, model = view.Tools().curColor;
     p.frame->m_chooseColour = [](std::uint32_t& c) {
         c = 0x123456;
         return true;
     };
     EXPECT_TRUE(p.State(cmd::kModelColour).enabled);
     Commands().Execute(cmd::kModelColour);
-    EXPECT_EQ(view.m_curColor, 0x123456u);
+    EXPECT_EQ(view.Tools().curColor, 0x123456u);
     EXPECT_EQ(view.m_gridColorSetting, grid);
     Commands().Execute(cmd::kBackgroundColour);
     EXPECT_EQ(view.m_bgColor, 0x123456u);
     p.frame->m_chooseColour = [](std::uint32_t&) { return false; };
     Commands().Execute(cmd::kSketchColour);
-    EXPECT_NE(view.m_sketchColor, 0x123456u);
+    EXPECT_NE(view.Tools().SketchColor(), 0x123456u);
     // The view writes its colours to the settings when it goes: leave them as found.
     view.m_bgColor = background;
-    view.m_curColor = model;
+    view.Tools().curColor = model;
 
     // The ruler: started, then pressed again back to the free-hand tool.
     EXPECT_TRUE(p.State(cmd::kRuler).enabled);
@@ -587,7 +587,7 @@ TEST(DrawFrameGui, SymmetricSketchFollowsTheFreeHandSubMode)
         {SubMode::HeartOutline, true, -1}, {SubMode::Extrude, true, -1}, {SubMode::Revolve, false, 1},
         {SubMode::Sphere, false, -1}, {SubMode::Brush, false, -1}, {SubMode::Select, false, -1}};
     for (bool flag : {false, true}) {
-        view.m_symmetricSketch = flag;
+        view.Sketch().symmetric = flag;
         for (const Case& c : cases) {
             f->SetSubMode(c.subMode);
             const platform::CmdUI ui = p.State(cmd::kSymmetricSketch);
@@ -596,14 +596,14 @@ TEST(DrawFrameGui, SymmetricSketchFollowsTheFreeHandSubMode)
         }
     }
     f->SetSubMode(SubMode::Outline);
-    view.m_symmetricSketch = false;
+    view.Sketch().symmetric = false;
     EXPECT_TRUE(Commands().Execute(cmd::kSymmetricSketch));
-    EXPECT_TRUE(view.m_symmetricSketch);
+    EXPECT_TRUE(view.Sketch().symmetric);
     EXPECT_EQ(p.State(cmd::kSymmetricSketch).check, 1);
     // Disabled: the command does not run.
     f->SetSubMode(SubMode::Brush);
     EXPECT_FALSE(Commands().Execute(cmd::kSymmetricSketch));
-    EXPECT_TRUE(view.m_symmetricSketch);
+    EXPECT_TRUE(view.Sketch().symmetric);
 }
 
 TEST(DrawFrameGui, TheMainWindowsOwnMenuComesBackAndItsEndTakesTheWindowAlong)

@@ -112,7 +112,7 @@ TEST(DrawFrameGui, ASketchFinishedWithOnlyTheFlatViewShownBuildsItsPart)
     });
     CToyView& view = *p.frame->m_pToyView;
     view.m_showTips = false;
-    view.m_advanceFun = true;
+    view.Sketch().advanceFun = true;
     ASSERT_TRUE(Commands().Execute(cmd::kSketch));
     ViewMouse m{&view, view.GetGLWindow()};
     const int W = view.m_gl.Width(), H = view.m_gl.Height();
@@ -484,9 +484,9 @@ TEST(DrawFrameGui, MovingTheFocusBetweenTheViewsDrawsThe3DViewOnlyWhenATransform
     EXPECT_FALSE(v.RenderPending());
     EXPECT_EQ(v.FramesShown(), frames);
 
-    v.m_transformMode = 6;
+    v.Transform().SetMode(TransformMode::Move);
     p.frame->SetActiveView(1);
-    EXPECT_EQ(v.m_transformMode, -1);
+    EXPECT_EQ(v.Transform().Mode(), TransformMode::None);
     EXPECT_EQ(v.FramesShown(), frames);
     EXPECT_TRUE(v.RenderPending());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !v.RenderPending(); }, testsupport::kEventWaitMs));

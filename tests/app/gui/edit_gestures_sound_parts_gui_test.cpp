@@ -124,8 +124,8 @@ struct GestureWindow : ProgramWindowFixture, ViewMouse {
         view = &View();
         w = view->GetGLWindow();
         // The view reads these switches from the settings an earlier case wrote.
-        view->m_advanceFun = false;
-        view->m_symmetricSketch = false;
+        view->Sketch().advanceFun = false;
+        view->Sketch().symmetric = false;
     }
     ~GestureWindow() { platform::SetPrompter(previous); }
 

@@ -110,11 +110,11 @@ TEST(FaceScreenIndexGui, PicksFromTheIndexGiveTheRecordsPartsAndFacesOfPicksOver
         int hits = 0;
         for (const CPoint& at : points) {
             SCOPED_TRACE(testing::Message() << at.x << "," << at.y);
-            v.m_pickIndex.SetEnabled(false);
+            v.PickIndex().SetEnabled(false);
             long before = v.m_partDraws.PickFacesSent();
             const Answers whole = PickAt(t, at);
             sentWithout += v.m_partDraws.PickFacesSent() - before;
-            v.m_pickIndex.SetEnabled(true);
+            v.PickIndex().SetEnabled(true);
             before = v.m_partDraws.PickFacesSent();
             const Answers indexed = PickAt(t, at);
             sentWith += v.m_partDraws.PickFacesSent() - before;
@@ -125,7 +125,7 @@ TEST(FaceScreenIndexGui, PicksFromTheIndexGiveTheRecordsPartsAndFacesOfPicksOver
             EXPECT_EQ(indexed.faces, whole.faces);
         }
         // The answers came from the index, and it narrowed the pass.
-        EXPECT_GT(v.m_pickIndex.Built(), 0);
+        EXPECT_GT(v.PickIndex().Built(), 0);
         EXPECT_GT(hits, 40);
         EXPECT_LT(sentWith * 5, sentWithout);
     }

@@ -252,8 +252,8 @@ TEST(FramePacingGui, AnAltTurnOfASlowModelStopsTheFramesItsMovesOvertakeAndDraws
 // drawn before the next.
 TEST(FramePacingGui, ATransformDragIsDrawnWithItsPressAndEndsAsWithSlowMoves)
 {
-    for (const int state : {5, 6, 7}) {
-        SCOPED_TRACE(state);
+    for (const TransformMode state : {TransformMode::Rotate, TransformMode::Move, TransformMode::Scale}) {
+        SCOPED_TRACE(TransformModeNumber(state));
         // The drag on a fresh view, its moves queued in two bursts on a slow
         // model or each drawn before the next; the part's vertices at the end.
         auto drag = [state](bool queued) {
@@ -267,7 +267,7 @@ TEST(FramePacingGui, ATransformDragIsDrawnWithItsPressAndEndsAsWithSlowMoves)
             t.tool->SetSubMode(SubMode::Select);
             t.tool->m_pickedToys.push_back(0);
             t.tool->m_nFirstPickedToy = 0;
-            v.m_transformMode = state;
+            v.Transform().SetMode(state);
             if (queued) // every whole frame counts as slow; the pause is long
                 v.SetDragFrameTiming(0, 60000);
             v.Render();
@@ -450,7 +450,8 @@ TEST(FramePacingGui, HeldKeysAllReachTheToolAndAreDrawnInFewFrames)
 // exact frame. Where the tool names the part a press would drag (the part
 // under the flattening brush, the part whose local-shape handle is shown), the
 // still frame before the press already keeps the scene without it, and no
-// frame of the drag draws every part. Where it names none (no part picked, the
+// frame of the drag draws every part, even when the brush's hover move comes
+// in one burst with the press and the moves. Where it names none (no part picked, the
 // pointer off every part), the still frame keeps the scene whole, and the
 // drag's first frame keeps it without the part the press picked by drawing
 // it again only where that part lay.
@@ -461,7 +462,7 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
         const char* name;
         int renderMode;
         Tool tool;
-        int transformMode;
+        TransformMode transformMode;
         bool keeps;
         // The pointer rests over the part, and a still frame is drawn, before the press.
         bool hovered;
@@ -469,18 +470,23 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
         // still frame keeps the scene whole, and the drag's first frame keeps
         // it without the part by drawing it again only where the part lay.
         bool unpicked = false;
+        // The brush's hover move, the press and the first moves come in one
+        // burst: the hover asks for the brush circle over the kept scene, the
+        // moves for a frame of the changed part.
+        bool hoverInBurst = false;
     };
     const DragCase cases[] = {
-        {"moved, solid", 1, Tool::Transform, 6, true, false},
-        {"turned, painted look", 2, Tool::Transform, 5, true, false},
-        {"scaled, solid", 1, Tool::Transform, 7, true, false},
-        {"scaled, wire frame", 0, Tool::Transform, 7, false, false},
-        {"flattened, selected", 2, Tool::Flatten, -1, true, false},
-        {"flattened after a hover", 1, Tool::Flatten, -1, true, true},
-        {"handle pulled after a hover", 1, Tool::Handle, -1, true, true},
-        {"moved, transparent", 3, Tool::Transform, 6, false, false},
-        {"moved, picked by the press", 1, Tool::Transform, 6, true, false, true},
-        {"turned, picked by the press, painted look", 2, Tool::Transform, 5, true, false, true},
+        {"moved, solid", 1, Tool::Transform, TransformMode::Move, true, false},
+        {"turned, painted look", 2, Tool::Transform, TransformMode::Rotate, true, false},
+        {"scaled, solid", 1, Tool::Transform, TransformMode::Scale, true, false},
+        {"scaled, wire frame", 0, Tool::Transform, TransformMode::Scale, false, false},
+        {"flattened, selected", 2, Tool::Flatten, TransformMode::None, true, false},
+        {"flattened after a hover", 1, Tool::Flatten, TransformMode::None, true, true},
+        {"flattened, the hover in the press's burst", 1, Tool::Flatten, TransformMode::None, true, true, false, true},
+        {"handle pulled after a hover", 1, Tool::Handle, TransformMode::None, true, true},
+        {"moved, transparent", 3, Tool::Transform, TransformMode::Move, false, false},
+        {"moved, picked by the press", 1, Tool::Transform, TransformMode::Move, true, false, true},
+        {"turned, picked by the press, painted look", 2, Tool::Transform, TransformMode::Rotate, true, false, true},
     };
     for (const DragCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -508,7 +514,7 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
                 t.tool->m_pickedToys.push_back(0);
                 t.tool->m_nFirstPickedToy = 0;
             }
-            v.m_transformMode = c.transformMode;
+            v.Transform().SetMode(c.transformMode);
         } else if (c.tool == Tool::Flatten) {
             t.tool->SetSubMode(SubMode::Flatten);
             t.doc.m_model.selIdx.push_back(0);
@@ -541,8 +547,25 @@ TEST(FramePacingGui, ADragOfOnePartIsDrawnOverTheSceneKeptWithoutIt)
             before.push_back(mesh.GetV(i).Pos());
 
         const int wholeFrames = v.WholeFramesShown(), patched = v.PatchedKeeps();
-        t.Press(press);
-        ASSERT_TRUE(QueueMovesTillDrawn(t, moves(1, 10)));
+        if (c.hoverInBurst) {
+            EventCounter counter(QEvent::MouseMove);
+            t.w->installEventFilter(&counter);
+            const QPointF hover(t.At(press.x + 1, press.y)), at(t.At(press.x, press.y));
+            QCoreApplication::postEvent(t.w, new QMouseEvent(QEvent::MouseMove, hover, t.w->mapToGlobal(hover),
+                Qt::NoButton, Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::postEvent(t.w, new QMouseEvent(QEvent::MouseButtonPress, at, t.w->mapToGlobal(at),
+                Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+            const std::vector<CPoint> burst = moves(1, 10);
+            QueueMoves(t, burst, Qt::NoModifier, Qt::LeftButton);
+            const bool drawn = QTest::qWaitFor(
+                [&] { return counter.count == int(burst.size()) + 1 && !v.RenderPending(); },
+                testsupport::kEventWaitMs);
+            t.w->removeEventFilter(&counter);
+            ASSERT_TRUE(drawn);
+        } else {
+            t.Press(press);
+            ASSERT_TRUE(QueueMovesTillDrawn(t, moves(1, 10)));
+        }
         if (c.hovered) {
             EXPECT_EQ(v.WholeFramesShown(), wholeFrames);
         }

@@ -28,7 +28,7 @@ TEST(FramePacingGui, PaintStrokesOverTheKeptSceneShowOnTheirPartAndNowhereElse)
     ASSERT_LT(other.x + reach, c.x);
 
     auto paint = [&](uint32_t colour, int dy) {
-        t.s.view.m_curColor = colour;
+        t.s.view.Tools().curColor = colour;
         const CPoint press(c.x - 60, c.y + dy);
         std::vector<CPoint> moves;
         for (int i = 1; i <= 30; ++i)
@@ -244,7 +244,7 @@ TEST(FramePacingGui, EveryBrushCircleFollowsThePointerWhileNoButtonIsHeld)
         t.AddSphere(Pnt3(0, 0, 0), 150).color = 0x808080;
         t.ReadyBrush(0, k.subMode);
         t.tool->m_nBrushSize = 20;
-        v.m_brushRadius = 15;
+        v.Tools().brushRadius = 15;
         v.m_renderMode = 1;
         const CPoint c = t.WindowOf(Pnt3(0, 0, 0));
         const CPoint a(c.x - 100, c.y - 10), b(c.x + 100, c.y + 10);
@@ -303,7 +303,7 @@ TEST(FramePacingGui, APaintStrokeAcrossPartsDrawsThemOverTheKeptScene)
         // A stroke from the first part's left to the last's right; `held` looks
         // at the screen once its moves are drawn, before the release.
         auto stroke = [&](uint32_t colour, int dy, const std::function<void()>& held) {
-            v.m_curColor = colour;
+            v.Tools().curColor = colour;
             const CPoint press(left.x, left.y + dy);
             const int span = right.x - press.x;
             std::vector<CPoint> moves;
@@ -388,7 +388,7 @@ TEST(FramePacingGui, AQuickStrokeOverEveryPartOfAnOpenedProjectShowsAsAWholeFram
         } strokes[] = {{0x2020E0, 0}, {0x20E020, int(std::lround(std::abs(left.x - right.x) * 0.02))}};
         for (const auto& k : strokes) {
             SCOPED_TRACE(k.colour);
-            v.m_curColor = k.colour;
+            v.Tools().curColor = k.colour;
             const CPoint press(left.x, left.y + k.dy);
             std::vector<CPoint> moves;
             for (int x = press.x + 4; x < right.x; x += 4)

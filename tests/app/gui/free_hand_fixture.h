@@ -35,8 +35,8 @@ struct FreeHandView : ViewMouse {
         RegisterAtelionTools();
         platform::keystate::Reset();
         // The view reads its switches from the settings an earlier view wrote.
-        s.view.m_advanceFun = false;
-        s.view.m_symmetricSketch = false;
+        s.view.Sketch().advanceFun = false;
+        s.view.Sketch().symmetric = false;
         doc.OnNewDocument();
         s.view.SetDocument(&viewDoc, &doc);
         s.view.ChangeToFreeHandDrawToy();
@@ -88,7 +88,7 @@ struct FreeHandView : ViewMouse {
         tool->SetSubMode(subMode);
         tool->m_fBrushUnit = float(doc.m_model.subToys[i].mesh3D.GetAverageELen() / 10);
         tool->m_nBrushSize = 8;
-        s.view.m_curColor = colour;
+        s.view.Tools().curColor = colour;
     }
     // Readies the brush on part i: a paint picture of its own (512 texels wide,
     // blocks of 16), its mean edge length, then Brush.

@@ -52,7 +52,7 @@ TEST(FreeHandGui, ClosedOutlineBecomesOnePartWithUndoAndRedo)
     const gomb::XSubToy& part = t.doc.m_model.subToys[0];
     EXPECT_EQ(part.name, "Toy0");
     EXPECT_EQ(part.id, 0);
-    EXPECT_EQ(part.color, t.s.view.m_curColor);
+    EXPECT_EQ(part.color, t.s.view.Tools().curColor);
     EXPECT_TRUE(IsClosedAndConsistent(part.mesh3D));
     EXPECT_EQ(part.mesh3D.GetTexPaint().faceInfo.size(), unsigned(part.mesh3D.GetFNum()));
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
@@ -236,8 +236,8 @@ TEST(FreeHandGui, ShortSymmetricSketchFallsBackToThePlainSketch)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
-    t.s.view.m_advanceFun = true;
-    t.s.view.m_symmetricSketch = true;
+    t.s.view.Sketch().advanceFun = true;
+    t.s.view.Sketch().symmetric = true;
     const CPoint c = t.Centre();
     // Six window points: too few for a right half.
     t.Stroke({CPoint(c.x - 80, c.y - 80), CPoint(c.x + 80, c.y - 80), CPoint(c.x + 80, c.y + 80),
@@ -257,8 +257,8 @@ TEST(FreeHandGui, LongSymmetricSketchIsMirrorSymmetric)
 {
     FreeHandView t;
     ASSERT_TRUE(t.s.exposed);
-    t.s.view.m_advanceFun = true;
-    t.s.view.m_symmetricSketch = true;
+    t.s.view.Sketch().advanceFun = true;
+    t.s.view.Sketch().symmetric = true;
     const int steps = t.doc.UndoStepCount();
     t.Stroke(Circle(t.Centre(), 120, 64));
     EXPECT_EQ(t.doc.m_model.size(), 0);
@@ -455,7 +455,7 @@ TEST(FreeHandGui, ArrowKeysKeepTheBrushSizesInRange)
     EXPECT_TRUE(QTest::qWaitForWindowActive(t.w, testsupport::kEventWaitMs));
     for (const Case& c : cases) {
         t.tool->SetSubMode(c.subMode);
-        int& size = c.subMode == SubMode::Flatten ? t.s.view.m_brushRadius : t.tool->m_nBrushSize;
+        int& size = c.subMode == SubMode::Flatten ? t.s.view.Tools().brushRadius : t.tool->m_nBrushSize;
         size = c.start;
         QTest::keyClick(t.w, c.key);
         EXPECT_EQ(size, c.expected) << c.subMode << " from " << c.start;
@@ -468,7 +468,7 @@ TEST(FreeHandGui, SketchArrowKeysMoveTheSketchAndRecordOneStepAtKeyUp)
     ASSERT_TRUE(t.s.exposed);
     t.w->requestActivate();
     EXPECT_TRUE(QTest::qWaitForWindowActive(t.w, testsupport::kEventWaitMs));
-    t.s.view.m_advanceFun = true;
+    t.s.view.Sketch().advanceFun = true;
     t.Stroke(Circle(t.Centre(), 100, 64));
     ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
     ASSERT_FALSE(t.tool->m_sketch.m_bSymmetric);
@@ -487,7 +487,7 @@ TEST(FreeHandGui, SketchArrowKeysMoveTheSketchAndRecordOneStepAtKeyUp)
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
 
     // With symmetric sketching on, Shift turns nothing (and records nothing new).
-    t.s.view.m_symmetricSketch = true;
+    t.s.view.Sketch().symmetric = true;
     const gomb::cvector<Pnt3> held = t.tool->m_sketch.m_spline.GetCtrlPointArr();
     QTest::keyPress(t.w, Qt::Key_Left, Qt::ShiftModifier);
     const gomb::cvector<Pnt3>& still = t.tool->m_sketch.m_spline.GetCtrlPointArr();
@@ -496,7 +496,7 @@ TEST(FreeHandGui, SketchArrowKeysMoveTheSketchAndRecordOneStepAtKeyUp)
     QTest::keyRelease(t.w, Qt::Key_Left, Qt::ShiftModifier);
 
     // Shift Up scales about the centroid by 1.01.
-    t.s.view.m_symmetricSketch = false;
+    t.s.view.Sketch().symmetric = false;
     QTest::keyClick(t.w, Qt::Key_Up, Qt::ShiftModifier);
     const gomb::cvector<Pnt3>& scaled = t.tool->m_sketch.m_spline.GetCtrlPointArr();
     Pnt3 c0(0, 0, 0);
@@ -623,7 +623,7 @@ TEST(FreeHandGui, NewPartsRefreshTheTreeAndTheFlatViewAndSketchStepsComeBack)
     EXPECT_GE(flat.renders, 1);
 
     // A sketch made with the sketch workflow comes back with redo.
-    t.s.view.m_advanceFun = true;
+    t.s.view.Sketch().advanceFun = true;
     t.Stroke(Circle(CPoint(t.Centre().x + 150, t.Centre().y), 60, 48));
     ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
     const gomb::cvector<Pnt3> sketch = t.tool->m_sketch.m_spline.GetCtrlPointArr();

@@ -122,7 +122,7 @@ TEST(FreeHandShapesGui, EachPrimitiveDraggedOutBecomesOnePartWithOneUndoStep)
         EXPECT_TRUE(t.messages.empty());
         gomb::XSubToy& part = t.doc.m_model.subToys[0];
         EXPECT_EQ(part.name, "Toy0");
-        EXPECT_EQ(part.color, t.s.view.m_curColor);
+        EXPECT_EQ(part.color, t.s.view.Tools().curColor);
         EXPECT_EQ(part.mesh3D.GetTexPaint().faceInfo.size(), unsigned(part.mesh3D.GetFNum()));
         ASSERT_EQ(part.mesh3D.GetVNum(), expected.GetVNum());
         for (int v = 0; v < expected.GetVNum(); ++v)
@@ -302,7 +302,7 @@ TEST(FreeHandShapesGui, EllipseAndHeartBuiltAtOnceOrThroughTheirSketch)
         {
             ShapeView t;
             ASSERT_TRUE(t.s.exposed);
-            t.s.view.m_advanceFun = true;
+            t.s.view.Sketch().advanceFun = true;
             ASSERT_TRUE(t.Execute(c.command));
             const int steps = t.doc.UndoStepCount();
             const CPoint m = t.Centre();
@@ -333,7 +333,7 @@ TEST(FreeHandShapesGui, EllipseAndHeartBuiltAtOnceOrThroughTheirSketch)
     // The dialog's OK on an ellipse honours the limit too.
     ShapeView t;
     ASSERT_TRUE(t.s.exposed);
-    t.s.view.m_advanceFun = true;
+    t.s.view.Sketch().advanceFun = true;
     t.FillWithParts(50);
     ASSERT_TRUE(t.Execute(33080));
     const CPoint m = t.Centre();

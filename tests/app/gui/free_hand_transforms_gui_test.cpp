@@ -30,9 +30,9 @@ constexpr double kDegree = M_PI / 180;
 struct TransformView : FreeHandView {
     // The view state of a transform, as the frame's command enters it: selection
     // sub-mode, every part's handle centre on its box centre.
-    void Enter(int state)
+    void Enter(TransformMode state)
     {
-        s.view.m_transformMode = state;
+        s.view.Transform().SetMode(state);
         tool->SetSubMode(SubMode::Select);
         for (int i = 0; i < doc.m_model.size(); ++i) {
             gomb::TMesh& mesh = doc.m_model.subToys[i].mesh3D;
@@ -46,7 +46,7 @@ struct TransformView : FreeHandView {
         if (!QTest::qWaitForWindowActive(w, testsupport::kEventWaitMs))
             return false;
         AddSphere(Pnt3(0, 0, 0), 30);
-        Enter(6);
+        Enter(TransformMode::Move);
         return true;
     }
     // One undo step holding the parts as they are now, to undo back to.
@@ -187,7 +187,7 @@ TEST(FreeHandTransformsGui, MoveDragSnapsOntoALinedUpPartWithOneUndoStep)
     // One pixel higher on screen: lined up in y.
     t.AddSphere(Pnt3(100, px, 0), 30);
     t.RecordStart();
-    t.Enter(6);
+    t.Enter(TransformMode::Move);
     const int steps = t.doc.UndoStepCount();
     const std::vector<Pnt3> before = Members(t.doc.m_model.subToys[0]);
     const std::vector<Pnt3> keptBefore = Members(t.doc.m_model.subToys[0], false);
@@ -254,7 +254,7 @@ TEST(FreeHandTransformsGui, ADragEndedBeforeItsReleaseIsStillOneUndoStep)
     t.AddSphere(Pnt3(-100, 0, 0), 30);
     t.AddSphere(Pnt3(100, 80, 0), 30);
     t.RecordStart();
-    t.Enter(6);
+    t.Enter(TransformMode::Move);
     const int steps = t.doc.UndoStepCount();
     gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
     const Pnt3 start = BoxCentre(mesh);
@@ -270,7 +270,7 @@ TEST(FreeHandTransformsGui, ADragEndedBeforeItsReleaseIsStillOneUndoStep)
     drag(a, 100, 0);
     QTest::mousePress(t.w, Qt::RightButton, Qt::NoModifier, t.At(a.x + 100, a.y));
     QTest::mouseRelease(t.w, Qt::RightButton, Qt::NoModifier, t.At(a.x + 100, a.y));
-    EXPECT_EQ(t.s.view.m_transformMode, -1);
+    EXPECT_EQ(t.s.view.Transform().Mode(), TransformMode::None);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     t.Release(CPoint(a.x + 100, a.y));
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
@@ -283,7 +283,7 @@ TEST(FreeHandTransformsGui, ADragEndedBeforeItsReleaseIsStillOneUndoStep)
     EXPECT_NEAR((BoxCentre(t.doc.m_model.subToys[0].mesh3D) - moved).Magnitude(), 0, 1e-6);
 
     // An undo during a drag takes back that drag, not the step before it.
-    t.Enter(6);
+    t.Enter(TransformMode::Move);
     const CPoint b = t.WindowOf(moved);
     drag(b, 0, 60);
     t.doc.Undo();
@@ -294,7 +294,7 @@ TEST(FreeHandTransformsGui, ADragEndedBeforeItsReleaseIsStillOneUndoStep)
 
     // A redo during a drag: the drag is recorded and, like any new step, ends
     // the steps that could be redone; nothing else happens.
-    t.Enter(6);
+    t.Enter(TransformMode::Move);
     drag(b, 0, -60);
     t.doc.Redo();
     t.Release(CPoint(b.x, b.y - 60));
@@ -428,7 +428,7 @@ TEST(FreeHandTransformsGui, TurnedPartsKeepEverythingTheyCarryInPlace)
     ASSERT_TRUE(t.s.exposed);
     t.AddSphere(Pnt3(0, 0, 0), 40);
     Load(t.doc.m_model.subToys[0], Pnt3(0, 0, 0));
-    t.Enter(5);
+    t.Enter(TransformMode::Rotate);
     const int steps = t.doc.UndoStepCount();
     const CPoint o = t.WindowOf(Pnt3(0, 0, 0));
     t.Click(o);
@@ -452,9 +452,9 @@ TEST(FreeHandTransformsGui, TurnedPartsKeepEverythingTheyCarryInPlace)
     t.Press(onRing(0));
     for (int deg = 5; deg <= 30; deg += 5)
         t.Move(onRing(deg));
-    EXPECT_NEAR(std::fabs(t.s.view.m_rotateAngle), 30 * kDegree, 1.5 * kDegree);
+    EXPECT_NEAR(std::fabs(t.s.view.Transform().RotateAngle()), 30 * kDegree, 1.5 * kDegree);
     t.Release(onRing(30));
-    EXPECT_EQ(t.s.view.m_rotateAngle, 0);
+    EXPECT_EQ(t.s.view.Transform().RotateAngle(), 0);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
 
     // The part followed the cursor round its centre, which stayed, and took
@@ -488,7 +488,7 @@ TEST(FreeHandTransformsGui, ScaleDragGrowsEverythingAboutTheCentreAndNeverInvert
     t.AddSphere(Pnt3(0, 0, 0), 40);
     Load(t.doc.m_model.subToys[0], Pnt3(0, 0, 0));
     t.AddSphere(Pnt3(200, 0, 0), 20);
-    t.Enter(7);
+    t.Enter(TransformMode::Scale);
     const int steps = t.doc.UndoStepCount();
     const std::vector<Pnt3> untouched = Members(t.doc.m_model.subToys[1]);
     const CPoint o = t.WindowOf(Pnt3(0, 0, 0));

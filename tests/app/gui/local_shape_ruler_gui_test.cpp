@@ -417,7 +417,7 @@ TEST(LocalShapeGui, TheCurveDialogKeepsOrDropsTheNewCurve)
     FreeHandView f;
     ASSERT_TRUE(f.s.exposed);
     // With the option dialogs on, a new control curve waits for its dialog.
-    f.s.view.m_advanceFun = true;
+    f.s.view.Sketch().advanceFun = true;
     FEditLocalShape* tool = ChooseLocalShapeOnFlatPart(f);
     ASSERT_NE(tool, nullptr);
     const std::vector<CPoint> stroke = StrokeAlongX(f);
@@ -464,7 +464,7 @@ TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
         ASSERT_EQ(ruler->m_nStep, 2);
         ASSERT_NE(ruler->m_pDlg, nullptr);
         EXPECT_TRUE(ruler->m_pDlg->isVisible());
-        EXPECT_TRUE(f.s.view.m_rulerShown);
+        EXPECT_TRUE(f.s.view.RulerShown());
         const double length = (f.ModelAt(b.x, b.y) - f.ModelAt(a.x, a.y)).Magnitude();
         EXPECT_EQ(ruler->m_pDlg->ValueText(0), Fixed(length / u.scale, u.precision)) << u.name;
         EXPECT_EQ(ruler->m_pDlg->ValueText(2), Fixed(0, u.precision)) << u.name;
@@ -521,7 +521,7 @@ TEST(RulerGui, MeasuresInEachUnitAndTheAngleInATurnedView)
     QTest::mouseEvent(QTest::MouseMove, f.w, Qt::NoButton, Qt::AltModifier, f.At(a.x, a.y));
     EXPECT_EQ(ruler->m_nStep, 0);
     EXPECT_FALSE(ruler->m_pDlg->isVisible());
-    EXPECT_FALSE(f.s.view.m_rulerShown);
+    EXPECT_FALSE(f.s.view.RulerShown());
     QTest::mouseEvent(QTest::MouseMove, f.w, Qt::NoButton, Qt::NoModifier, f.At(a.x, a.y));
 
     // Right clicks step back; with nothing set the ruler leaves for selection.
@@ -619,7 +619,7 @@ TEST(RulerGui, ClosingTheDialogEndsTheMeasurementAndItsLine)
         ASSERT_TRUE(ruler->m_pDlg->isVisible()) << w.way;
         w.close(*ruler->m_pDlg);
         EXPECT_FALSE(ruler->m_pDlg->isVisible()) << w.way;
-        EXPECT_FALSE(f.s.view.m_rulerShown) << w.way;
+        EXPECT_FALSE(f.s.view.RulerShown()) << w.way;
         // The line is gone: the next click starts a new measurement.
         EXPECT_EQ(ruler->m_nStep, 0) << w.way;
     }

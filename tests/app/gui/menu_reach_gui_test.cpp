@@ -113,7 +113,7 @@ TEST(MenuReachGui, AModeChosenFromItsMenuTakesItsKeysWithoutAClickInTheView)
         const FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(view.GetTool());
         return tool ? tool->BrushSize() : -1;
     };
-    const auto flattenBrush = [&view] { return view.m_brushRadius; };
+    const auto flattenBrush = [&view] { return view.Tools().brushRadius; };
     const struct {
         const char* menu;
         const char* item;
@@ -294,10 +294,10 @@ TEST(MenuReachGui, ModelColourItemSetsTheColourOfNewParts)
         colour = 0x00204080;
         return true;
     };
-    const std::uint32_t before = p.View().m_curColor;
+    const std::uint32_t before = p.View().Tools().curColor;
     ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("设置(&S)"), QString::fromUtf8("设置三维模型的颜色")}));
     EXPECT_EQ(offered, before);
-    EXPECT_EQ(p.View().m_curColor, 0x00204080u);
+    EXPECT_EQ(p.View().Tools().curColor, 0x00204080u);
     EXPECT_EQ(p.ColourBar()->CurrentColour(), 0x00204080u);
 }
 
@@ -351,7 +351,7 @@ TEST(MenuReachGui, SketchColourItemColoursTheFreeHandStroke)
     };
     ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("设置(&S)"), QString::fromUtf8("草图线颜色")}));
     EXPECT_EQ(offered, 0u);
-    EXPECT_EQ(p.View().m_sketchColor, red);
+    EXPECT_EQ(p.View().Tools().SketchColor(), red);
     strokeShows(red, blue);
 }
 

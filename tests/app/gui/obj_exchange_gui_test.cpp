@@ -315,7 +315,7 @@ TEST(ObjExchangeGui, AFlatPolygonOfManyCornersShowsNoPaleSpeckles)
     // The top cap faces the view: the part's colour, shaded, has far less blue
     // than red (the view's model colour is not grey); a white texel, lit, has as
     // much of each.
-    const std::uint32_t colour = view.m_curColor;
+    const std::uint32_t colour = view.Tools().curColor;
     ASSERT_GT(int(colour & 0xFF) - int((colour >> 16) & 0xFF), 100);
     const unsigned char* middle = at(width / 2, height / 2);
     ASSERT_GT(int(middle[2]) - int(middle[0]), 60) << "the cap is in the middle of the view";

@@ -140,11 +140,11 @@ TEST(PaintGui, ABrushDabPaintsTheTexelsWithinItsRadiusThePickReadsThemAndUndoTak
     // The pick takes the painted texel, not its lit shade, and the background
     // as it is drawn.
     t.tool->SetSubMode(SubMode::PickColour);
-    t.s.view.m_curColor = 0x112233;
+    t.s.view.Tools().curColor = 0x112233;
     t.Click(dab);
-    EXPECT_EQ(t.s.view.m_curColor, colour);
+    EXPECT_EQ(t.s.view.Tools().curColor, colour);
     t.Click(CPoint(5, 5));
-    EXPECT_EQ(t.s.view.m_curColor, t.s.view.m_bgColor & 0xFFFFFF);
+    EXPECT_EQ(t.s.view.Tools().curColor, t.s.view.m_bgColor & 0xFFFFFF);
     EXPECT_EQ(t.doc.UndoIndex(), steps + 1);
 
     // Undo takes the dab back: every face on its plain strip again.
@@ -250,7 +250,7 @@ TEST(PaintGui, AFillFollowsADiagonalChainAndStopsAtAColourOneBitAway)
 
     const uint32_t fill = 0x00A050;
     t.tool->SetSubMode(SubMode::Fill);
-    t.s.view.m_curColor = fill;
+    t.s.view.Tools().curColor = fill;
     const int steps = t.doc.UndoIndex();
     t.Click(c);
     EXPECT_EQ(t.doc.UndoIndex(), steps + 1);
@@ -271,7 +271,7 @@ TEST(PaintGui, AFillFollowsADiagonalChainAndStopsAtAColourOneBitAway)
 
     // A fill of the plain faces recolours most of the part: its colour follows.
     const uint32_t most = 0x808000;
-    t.s.view.m_curColor = most;
+    t.s.view.Tools().curColor = most;
     const CPoint side = t.Off(0.5, 0.3);
     ASSERT_NE(PickAFaceOnMesh(*t.tool, mesh, true, side.x, side.y), face);
     t.Click(side);
@@ -408,7 +408,7 @@ TEST(PaintGui, PaintedCurvesAndOutlinesBecomeSketchesWhoseDialogReturnsToTheirMo
 {
     PaintView t;
     ASSERT_TRUE(t.s.exposed);
-    t.s.view.m_advanceFun = true;
+    t.s.view.Sketch().advanceFun = true;
     auto dialog = [&t]() { return dynamic_cast<CSketchLinePaintDlg*>(t.tool->OptionDialog()); };
     auto texelsOf = [&t]() {
         int stripped = 0;
@@ -471,7 +471,7 @@ TEST(PaintGui, PaintedCurvesAndOutlinesBecomeSketchesWhoseDialogReturnsToTheirMo
 
     // With the advanced functions off a curve stroke across the part's middle is
     // laid on the surface and painted at once, as one step.
-    t.s.view.m_advanceFun = false;
+    t.s.view.Sketch().advanceFun = false;
     t.tool->SetSubMode(SubMode::CurvePaint);
     const int before = texelsOf();
     std::vector<CPoint> across;

@@ -126,7 +126,7 @@ TEST(PartCommandsGui, CopyPasteMirrorAndDeleteThroughTheMenus)
     EXPECT_FALSE(t.Enabled(cmd::kMirror));
 
     ASSERT_TRUE(t.Execute(cmd::kCopy));
-    ASSERT_EQ(t.s.view.m_copyList.size(), 2u);
+    ASSERT_EQ(t.s.view.CopyList().size(), 2u);
     EXPECT_TRUE(t.Enabled(cmd::kPaste));
     const int steps = t.doc.UndoStepCount();
     ASSERT_TRUE(t.Execute(cmd::kPaste));
@@ -410,7 +410,7 @@ TEST(PartCommandsGui, PartsAWholeMeshCommandChangedAreThePickedParts)
         EXPECT_TRUE(t.Enabled(cmd::kDelete));
         ASSERT_TRUE(t.Enabled(cmd::kCopy));
         ASSERT_TRUE(t.Execute(cmd::kCopy));
-        EXPECT_EQ(t.s.view.m_copyList.size(), 2u);
+        EXPECT_EQ(t.s.view.CopyList().size(), 2u);
         t.answers = {platform::MsgAnswer::Yes};
         ASSERT_TRUE(t.Execute(cmd::kDelete));
         ASSERT_EQ(t.doc.m_model.size(), 1);
@@ -595,14 +595,14 @@ TEST(PartCommandsGui, CopiesAndMirrorImagesShowTheBusyCursorWhileTheyWork)
 
 namespace {
 
-// A unit cube at the origin, picked, with the gizmo of transform mode `mode`
+// A unit cube at the origin, picked, with the gizmo `mode`
 // over it on a white background.
-void GizmoOnACube(RenderedView& t, int mode)
+void GizmoOnACube(RenderedView& t, TransformMode mode)
 {
     gomb::XSubToy& part = t.doc.AddCube(Pnt3(-0.5, -0.5, -0.5), 1);
     part.mesh3D.Centre3D = Pnt3(0, 0, 0);
     t.tool->curPicked = 0;
-    t.s.view.m_transformMode = mode;
+    t.s.view.Transform().SetMode(mode);
     t.s.view.m_bgColor = 0xFFFFFF;
 }
 
@@ -613,7 +613,7 @@ TEST(GizmoGui, HandlesKeepTheirScreenSizeAtAnyZoomAndPixelsAreRead)
     RenderedView t;
     ASSERT_TRUE(t.s.exposed);
     CToyView& v = t.s.view;
-    GizmoOnACube(t, 6);
+    GizmoOnACube(t, TransformMode::Move);
 
     // The far end of the x handle (line and arrowhead) in the row through the
     // part's centre, and the top of the y handle in its column.
@@ -637,20 +637,20 @@ TEST(GizmoGui, HandlesKeepTheirScreenSizeAtAnyZoomAndPixelsAreRead)
     v.m_halfWidth = 1500;
     extent(right1500, top1500);
     // 120 units of s: 120 / 1400 of the first drawn width.
-    const double expected = 120.0 * v.m_initialWidth / 1400;
+    const double expected = 120.0 * v.InitialWidth() / 1400;
     EXPECT_NEAR(right500 - t.W / 2, expected, 5); // the arrow's thin, lit tip may fade
     EXPECT_NEAR(right1500 - right500, 0, 2);
     EXPECT_NEAR(top1500 - top500, 0, 2);
     EXPECT_NEAR(t.H / 2 - top500, expected, 5);
 
     // A brush radius in model units follows the zoom.
-    v.m_brushRadius = 15;
+    v.Tools().brushRadius = 15;
     for (double half : {500.0, 1500.0}) {
         v.m_halfWidth = half;
         EXPECT_NEAR(v.PixelsToModelLength(), 15 * 2 * half / t.W, 1e-4) << half;
     }
     // The colour of a pixel: the background away from the model, as 0x00BBGGRR.
-    v.m_transformMode = -1;
+    v.Transform().Clear();
     v.m_bgColor = 0x204080;
     EXPECT_EQ(v.GetPixelColor(t.W - 5, 5), 0x204080);
     EXPECT_EQ(v.GetPixelColor(-1, 5), 0xFF8080); // outside: nothing read
@@ -666,7 +666,7 @@ TEST(GizmoGui, TheRotateRingsShowInTheirOwnColours)
     RenderedView t;
     ASSERT_TRUE(t.s.exposed);
     CToyView& v = t.s.view;
-    GizmoOnACube(t, 5);
+    GizmoOnACube(t, TransformMode::Rotate);
     v.RenderFrame(false);
     auto pure = [](const Rgb& p, bool r, bool g, bool b) {
         auto on = [](int c, bool want) { return want ? c > 200 : c < 60; };

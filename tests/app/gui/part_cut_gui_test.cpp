@@ -321,7 +321,7 @@ TEST(PartEditGui, DivideSketchesEditOnlyAtTheDialogsOk)
     SphereView t;
     ASSERT_TRUE(t.s.exposed);
     t.OneSphere(150);
-    t.s.view.m_advanceFun = true;
+    t.s.view.Sketch().advanceFun = true;
     const int vertices = t.doc.m_model.subToys[0].mesh3D.GetVNum();
     const int line = t.c.y + t.radius / 3;
     const int steps = t.doc.UndoStepCount();

@@ -611,7 +611,7 @@ TEST(PartDrawCacheGui, PaintedFramesLookAsFromNewArrays)
     } strokes[] = {{0x2020E0, 0}, {0x20E020, 25}, {0xE02020, -25}, {0x2020E0, 10}};
     for (const auto& s : strokes) {
         SCOPED_TRACE(s.dy);
-        v.m_curColor = s.colour;
+        v.Tools().curColor = s.colour;
         t.Press(CPoint(c.x - 70, c.y + s.dy));
         t.Flush();
         for (int i = 1; i <= 20; ++i) {
@@ -627,7 +627,7 @@ TEST(PartDrawCacheGui, PaintedFramesLookAsFromNewArrays)
     EXPECT_GT(v.m_partDraws.Refreshes(), 0);
 
     // Painted again, then the paint before any stroke put back.
-    v.m_curColor = 0x20E020;
+    v.Tools().curColor = 0x20E020;
     t.Stroke({CPoint(c.x - 50, c.y), CPoint(c.x, c.y + 1), CPoint(c.x + 50, c.y)});
     t.Flush();
     mesh.GetTexPaint() = unpainted;

@@ -137,10 +137,10 @@ TEST(PatViewGui, PanMovesOnlyTheFlatView)
 
     // Activating the flat view ends a drag and a transform of the 3D view.
     t.toy.m_lButtonHeld = true;
-    t.toy.m_transformMode = 6;
+    t.toy.Transform().SetMode(TransformMode::Move);
     v.OnActivateView(true, &v, &t.toy);
     EXPECT_FALSE(t.toy.m_lButtonHeld);
-    EXPECT_EQ(t.toy.m_transformMode, -1);
+    EXPECT_EQ(t.toy.Transform().Mode(), TransformMode::None);
     EXPECT_TRUE(v.IsActive());
 }
 

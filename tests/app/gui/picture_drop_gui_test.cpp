@@ -169,7 +169,7 @@ TEST(PictureDropGui, DroppedFilesAreTakenOrRefusedWithTheirReason)
         EXPECT_TRUE(w.DropAt(dir.file(name), w.Centre()));
         EXPECT_EQ(doc.m_model.size(), 0);
         EXPECT_FALSE(view.m_showPicture);
-        EXPECT_FALSE(view.m_mapActive);
+        EXPECT_FALSE(view.Mapping().Active());
         EXPECT_LT(doc.m_bgTexture, 0);
     }
     EXPECT_FALSE(w.DropAt(dir.file("model.toy"), w.Centre())) << "projects are the main window's";
@@ -199,7 +199,7 @@ TEST(PictureDropGui, DroppedFilesAreTakenOrRefusedWithTheirReason)
             EXPECT_TRUE(w.DropAt(dir.file(d.name), w.Centre()));
             EXPECT_EQ(prompter.Texts(), std::vector<std::string>{d.message});
             EXPECT_EQ(doc.m_model.size(), parts);
-            EXPECT_FALSE(view.m_mapActive);
+            EXPECT_FALSE(view.Mapping().Active());
         }
         prompter.Clear();
     };
@@ -215,7 +215,7 @@ TEST(PictureDropGui, DroppedFilesAreTakenOrRefusedWithTheirReason)
     EXPECT_TRUE(view.m_showPicture);
     EXPECT_GE(doc.m_bgTexture, 0);
     EXPECT_EQ(w.Tool()->GetSubMode(), SubMode::Select);
-    EXPECT_FALSE(view.m_mapActive);
+    EXPECT_FALSE(view.Mapping().Active());
     const CPoint c = w.Centre();
     EXPECT_TRUE(Near(w.PixelAt(CPoint(c.x - 10, c.y - 10)), kQuarters[0], 3));
     EXPECT_TRUE(Near(w.PixelAt(CPoint(c.x + 10, c.y + 10)), kQuarters[3], 3));
@@ -288,7 +288,7 @@ TEST(PictureDropGui, UnderTheOtherToolsOnlyLibrariesAreTakenWhereTheyAreDropped)
         ASSERT_EQ(doc.m_model.size(), d.partsAfter);
         EXPECT_FALSE(view.m_showPicture) << "the ruler takes no pictures";
         EXPECT_LT(doc.m_bgTexture, 0);
-        EXPECT_FALSE(view.m_mapActive);
+        EXPECT_FALSE(view.Mapping().Active());
         if (d.partsAfter < 2)
             continue;
         gomb::Pnt3 max, min;
@@ -390,9 +390,9 @@ TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
     // picture maps its region, as one undo step.
     int steps = doc.UndoStepCount();
     w.Stroke({CPoint(c.x - 40, c.y), CPoint(c.x, c.y - 40), CPoint(c.x + 40, c.y)});
-    EXPECT_FALSE(view.m_mapActive);
+    EXPECT_FALSE(view.Mapping().Active());
     w.Stroke(ClosedCircle(c, 40, 16));
-    ASSERT_TRUE(view.m_mapActive);
+    ASSERT_TRUE(view.Mapping().Active());
     EXPECT_EQ(doc.m_mapTexture, doc.m_bgTexture);
     EXPECT_EQ(doc.UndoStepCount(), steps + 1);
     const gomb::PixelImage backgroundTexels = doc.m_scene.GetTexture(unsigned(doc.m_bgTexture))->GetImage();
@@ -404,7 +404,7 @@ TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
     ASSERT_TRUE(imagetest::WriteFileWith<gomb::PNGImage>(picture, quarters, true));
     steps = doc.UndoStepCount();
     ASSERT_TRUE(w.DropAt(picture, c));
-    ASSERT_TRUE(view.m_mapActive);
+    ASSERT_TRUE(view.Mapping().Active());
     EXPECT_EQ(w.Tool()->GetSubMode(), SubMode::PictureMap);
     ASSERT_GE(doc.m_mapTexture, 0);
     EXPECT_NE(doc.m_mapTexture, doc.m_bgTexture);
@@ -413,9 +413,9 @@ TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
     EXPECT_TRUE(std::equal(backgroundTexels.GetBuffer(), backgroundTexels.GetBufferEnd(), afterDrop.GetBuffer(),
         [](const gomb::ColorI& a, const gomb::ColorI& b) { return Near(a, b, 0); }));
     EXPECT_EQ(doc.UndoStepCount(), steps) << "a drop records no step";
-    ASSERT_EQ(view.m_mapping.outline.size(), 5u);
-    const CPoint topLeft = w.WindowOf(view.m_mapping.outline[1], false);
-    const CPoint bottomRight = w.WindowOf(view.m_mapping.outline[3], false);
+    ASSERT_EQ(view.Mapping().outline.size(), 5u);
+    const CPoint topLeft = w.WindowOf(view.Mapping().outline[1], false);
+    const CPoint bottomRight = w.WindowOf(view.Mapping().outline[3], false);
     ASSERT_LT(topLeft.x + 40, bottomRight.x);
     ASSERT_LT(topLeft.y + 30, bottomRight.y);
     EXPECT_NEAR((topLeft.x + bottomRight.x) / 2.0, c.x, 2);
@@ -435,7 +435,7 @@ TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
     // One inside pastes it into the sphere's paint under it, as one step.
     w.DoubleClick(c);
     EXPECT_EQ(doc.UndoStepCount(), steps + 1);
-    EXPECT_TRUE(view.m_mapActive) << "the picture stays placed";
+    EXPECT_TRUE(view.Mapping().Active()) << "the picture stays placed";
     const TexPaint& paint = mesh.GetTexPaint();
     ASSERT_GT(paint.nDrawFace, 0);
     const int b = paint.blockWidth;
@@ -482,12 +482,12 @@ TEST(PictureDropGui, PlacedPicturesArePastedIntoThePaintUnderThem)
     // picture goes from the screen. A redo does not place it again.
     ASSERT_TRUE(w.Execute(cmd::kUndo));
     EXPECT_EQ(doc.m_model.subToys[0].mesh3D.GetTexPaint().nDrawFace, 0);
-    EXPECT_TRUE(view.m_mapActive);
+    EXPECT_TRUE(view.Mapping().Active());
     ASSERT_TRUE(w.Execute(cmd::kUndo));
-    EXPECT_FALSE(view.m_mapActive);
+    EXPECT_FALSE(view.Mapping().Active());
     EXPECT_FALSE(Near(w.PixelAt(CPoint(c.x - qx, c.y - qy)), kQuarters[0], 3)) << "no picture over the model";
     ASSERT_TRUE(w.Execute(cmd::kRedo));
-    EXPECT_FALSE(view.m_mapActive);
+    EXPECT_FALSE(view.Mapping().Active());
     EXPECT_TRUE(prompter.Texts().empty());
 }
 
@@ -512,11 +512,11 @@ TEST(PictureDropGui, ARightClickTakesAnUnpastedPictureFromTheScreen)
     ASSERT_TRUE(imagetest::WriteFileWith<gomb::PNGImage>(picture, quarters, true));
     ASSERT_EQ(w.Tool()->GetSubMode(), SubMode::Outline);
     ASSERT_TRUE(w.DropAt(picture, c));
-    ASSERT_TRUE(view.m_mapActive);
+    ASSERT_TRUE(view.Mapping().Active());
     ASSERT_EQ(w.Tool()->GetSubMode(), SubMode::PictureMap);
     EXPECT_EQ(menuchoice::TipsPageOf(view), 10001 + 32) << "the tips window names picture mapping";
-    const CPoint topLeft = w.WindowOf(view.m_mapping.outline[1], false);
-    const CPoint bottomRight = w.WindowOf(view.m_mapping.outline[3], false);
+    const CPoint topLeft = w.WindowOf(view.Mapping().outline[1], false);
+    const CPoint bottomRight = w.WindowOf(view.Mapping().outline[3], false);
     const CPoint inTopLeft(
         (3 * topLeft.x + bottomRight.x) / 4, (3 * topLeft.y + bottomRight.y) / 4);
     auto shown = [&](const CPoint& p) {
@@ -533,7 +533,7 @@ TEST(PictureDropGui, ARightClickTakesAnUnpastedPictureFromTheScreen)
     QTest::mouseEvent(QTest::MouseMove, w.glWindow, Qt::NoButton, Qt::NoModifier, w.At(beside));
     QTest::mouseClick(w.glWindow, Qt::RightButton, Qt::NoModifier, w.At(beside));
     EXPECT_EQ(w.Tool()->GetSubMode(), SubMode::Select);
-    EXPECT_FALSE(view.m_mapActive);
+    EXPECT_FALSE(view.Mapping().Active());
     EXPECT_FALSE(Near(shown(inTopLeft), kQuarters[0], 3)) << "the picture is gone from the screen";
     EXPECT_EQ(doc.UndoStepCount(), steps);
     EXPECT_EQ(doc.m_model.subToys[0].mesh3D.GetTexPaint().nDrawFace, 0) << "nothing was pasted";
@@ -549,7 +549,7 @@ TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
     CDrawDoc& doc = *w.doc;
     CToyView& view = *w.view;
     const CPoint c = w.Centre();
-    view.m_advanceFun = true;
+    view.Sketch().advanceFun = true;
     w.AddParts({{meshfix::Icosphere(2, 200), 0.0}});
 
     // Without a background picture the mode is not offered, and an outline drawn
@@ -557,7 +557,7 @@ TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
     EXPECT_FALSE(platform::Commands().Query(cmd::kPictureMap).enabled);
     w.Tool()->SetSubMode(SubMode::PictureMap);
     w.Stroke(ClosedCircle(c, 50, 16));
-    EXPECT_FALSE(view.m_mapActive);
+    EXPECT_FALSE(view.Mapping().Active());
     EXPECT_EQ(w.Tool()->GetSubMode(), SubMode::PictureMap);
 
     const std::string background = dir.file("grey.bmp");
@@ -572,7 +572,7 @@ TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
         w.Stroke(ClosedCircle(c, 50, 16));
-        EXPECT_FALSE(view.m_mapActive);
+        EXPECT_FALSE(view.Mapping().Active());
         EXPECT_EQ(w.Tool()->GetSubMode(), SubMode::SketchEdit);
         EXPECT_EQ(w.Tool()->m_nSketchSubMode, SubMode::PictureMap);
         EXPECT_TRUE(w.Tool()->m_sketch.m_bHasSketch);
@@ -585,20 +585,20 @@ TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
         EXPECT_FALSE(dlg->isVisible());
         EXPECT_EQ(w.Tool()->GetSubMode(), SubMode::PictureMap);
         EXPECT_FALSE(w.Tool()->m_sketch.m_bHasSketch);
-        EXPECT_EQ(view.m_mapActive, ok);
+        EXPECT_EQ(view.Mapping().Active(), ok);
         EXPECT_EQ(doc.UndoStepCount(), steps + (ok ? 1 : 0));
     }
-    ASSERT_TRUE(view.m_mapActive);
+    ASSERT_TRUE(view.Mapping().Active());
     EXPECT_EQ(doc.m_mapTexture, doc.m_bgTexture);
     // The region's picture coordinates follow its place over the background
     // picture: the loop's centre is the picture's centre.
-    const std::size_t n = view.m_mapping.outline.size();
+    const std::size_t n = view.Mapping().outline.size();
     ASSERT_GE(n, 6u);
-    ASSERT_EQ(view.m_mapping.texCoords.size(), 2 * n);
+    ASSERT_EQ(view.Mapping().texCoords.size(), 2 * n);
     double u = 0, v = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        u += view.m_mapping.texCoords[int(2 * i)];
-        v += view.m_mapping.texCoords[int(2 * i + 1)];
+        u += view.Mapping().texCoords[int(2 * i)];
+        v += view.Mapping().texCoords[int(2 * i + 1)];
     }
     EXPECT_NEAR(u / n, 0.5, 0.03);
     EXPECT_NEAR(v / n, 0.5, 0.03);
@@ -606,16 +606,16 @@ TEST(PictureDropGui, OutlineSketchMapsOnOkAndPlacedPictureFollowsTheDrag)
     // A plain drag moves the placed picture by the drag's model length and
     // records nothing; a press without a drag changes nothing.
     const int steps = doc.UndoStepCount();
-    const Pnt3 before = view.m_mapping.offset;
+    const Pnt3 before = view.Mapping().offset;
     w.Stroke({c, CPoint(c.x + 10, c.y), CPoint(c.x + 30, c.y + 20)});
     const double pixel = 2 * view.m_halfWidth / view.m_gl.Width();
-    EXPECT_NEAR(view.m_mapping.offset.x - before.x, 30 * pixel, 1.5 * pixel);
-    EXPECT_NEAR(view.m_mapping.offset.y - before.y, -20 * pixel, 1.5 * pixel);
-    const Pnt3 moved = view.m_mapping.offset;
+    EXPECT_NEAR(view.Mapping().offset.x - before.x, 30 * pixel, 1.5 * pixel);
+    EXPECT_NEAR(view.Mapping().offset.y - before.y, -20 * pixel, 1.5 * pixel);
+    const Pnt3 moved = view.Mapping().offset;
     w.Stroke({CPoint(c.x + 30, c.y + 20)});
-    EXPECT_NEAR(view.m_mapping.offset.x, moved.x, 1e-9);
+    EXPECT_NEAR(view.Mapping().offset.x, moved.x, 1e-9);
     EXPECT_EQ(doc.UndoStepCount(), steps);
-    EXPECT_TRUE(view.m_mapActive);
+    EXPECT_TRUE(view.Mapping().Active());
     EXPECT_TRUE(prompter.Texts().empty());
 }
 
@@ -641,7 +641,7 @@ TEST(PictureDropGui, AQuickShrinkingDragKeepsThePlacedPictureAndItsWayBack)
     w.AddParts({{meshfix::Icosphere(3, 200), 0.0}});
     ASSERT_TRUE(w.Execute(cmd::kPictureMap));
     w.Stroke(ClosedCircle(c, 40, 16));
-    ASSERT_TRUE(view.m_mapActive);
+    ASSERT_TRUE(view.Mapping().Active());
 
     const qreal r = w.glWindow->devicePixelRatio();
     auto screen = [&](const CPoint& p) { return w.glWindow->mapToGlobal(w.At(p)) * r; };
@@ -667,14 +667,14 @@ TEST(PictureDropGui, AQuickShrinkingDragKeepsThePlacedPictureAndItsWayBack)
     const struct { int dx; bool shrinks; } steps[] = {
         {-100, true}, {-150, true}, {-400, true}, {60, false}, {150, false}};
     for (const auto& step : steps) {
-        const float before = view.m_mapping.scale;
+        const float before = view.Mapping().scale;
         scaleDrag(step.dx);
-        const float after = view.m_mapping.scale;
+        const float after = view.Mapping().scale;
         EXPECT_GT(after, 0.f) << "step " << step.dx << ": the picture stays the right way up and on screen";
         if (step.shrinks)
             EXPECT_LT(after, before) << step.dx;
         else
             EXPECT_GT(after, before) << step.dx;
     }
-    EXPECT_TRUE(view.m_mapActive);
+    EXPECT_TRUE(view.Mapping().Active());
 }

@@ -355,14 +355,14 @@ void Walk(bool keysToView)
     ASSERT_NE(bar, nullptr);
     QToolButton* swatch = bar->SwatchButton(kSwatch);
     ASSERT_NE(swatch, nullptr);
-    const uint32_t before = view.m_curColor;
+    const uint32_t before = view.Tools().curColor;
     h.outside = true;
     h.x.MoveTo(swatch->mapToGlobal(swatch->rect().center()) * swatch->devicePixelRatio());
     h.x.Press(1);
     h.x.Release(1);
     h.x.Send();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return view.m_curColor != before; }, testsupport::kEventWaitMs));
-    ASSERT_GT(ColourDistance(view.m_curColor, p.doc->m_model.subToys[0].color), 150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.Tools().curColor != before; }, testsupport::kEventWaitMs));
+    ASSERT_GT(ColourDistance(view.Tools().curColor, p.doc->m_model.subToys[0].color), 150);
     const QImage unpainted = h.Away();
     const QPoint brushFrom(A.x() - rad / 2, A.y() + rad / 3), brushTo(B.x() + rad / 2, B.y() + rad / 3);
     ASSERT_TRUE(h.Stroke(Line(brushFrom, brushTo, 40)));

@@ -35,7 +35,7 @@ struct ShapePaintView : FreeHandView {
         part.color = kBase;
         InitSubToyTexPaint(doc, 0, kBase);
         freehandfix::RecordWholeModel(doc);
-        s.view.m_curColor = kInk;
+        s.view.Tools().curColor = kInk;
         HideTips();
         s.view.Render();
         centre = Centre();

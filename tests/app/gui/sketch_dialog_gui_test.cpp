@@ -31,7 +31,7 @@ const char* const kLimitMessage = "不能生成多于50个模型！";
 
 // The free-hand view with editable sketches switched on.
 struct SketchView : FreeHandView {
-    SketchView() { s.view.m_advanceFun = true; }
+    SketchView() { s.view.Sketch().advanceFun = true; }
 
     // A closed stroke on a circle around the view's centre.
     void DrawCircle(int radius = 100, int n = 64)
@@ -102,7 +102,7 @@ TEST(SketchDialogGui, OKBuildsWithTheTypedRatioAndKeepsTheSliderInStep)
     EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
     EXPECT_EQ(t.tool->GetSubMode(), SubMode::Outline);
     EXPECT_EQ(t.tool->m_stroke2D.size(), 0u);
-    EXPECT_FALSE(t.s.view.m_symmetricSketch);
+    EXPECT_FALSE(t.s.view.Sketch().symmetric);
 
     // The next sketch starts from that ratio; the slider sets it at once.
     t.DrawCircle(80);
@@ -146,7 +146,7 @@ TEST(SketchDialogGui, OKWithARatioOfNothingBuildsAtTheSlidersFirstStep)
         EXPECT_EQ(dlg->RatioEdit()->text().toStdString(), "0.02");
         EXPECT_EQ(t.doc.m_model.size(), parts + 1);
     }
-    t.s.view.m_advanceFun = false;
+    t.s.view.Sketch().advanceFun = false;
     t.DrawCircle(70);
     EXPECT_TRUE(t.messages.empty());
     EXPECT_EQ(t.doc.m_model.size(), 3) << "a stroke without the dialog builds at the kept ratio";
@@ -208,7 +208,7 @@ TEST(SketchDialogGui, CancelDropsTheSketchAndReturnsToDrawing)
     t.DrawCircle();
     CSketchDrawDlg* dlg = t.Dialog();
     ASSERT_NE(dlg, nullptr);
-    t.s.view.m_symmetricSketch = true;
+    t.s.view.Sketch().symmetric = true;
     dlg->RatioEdit()->setText("1.9");
 
     QTest::mouseClick(dlg->CancelButton(), Qt::LeftButton);
@@ -217,10 +217,10 @@ TEST(SketchDialogGui, CancelDropsTheSketchAndReturnsToDrawing)
     EXPECT_FALSE(t.tool->m_sketch.m_bHasSketch);
     EXPECT_EQ(t.tool->GetSubMode(), SubMode::Outline);
     EXPECT_FLOAT_EQ(t.tool->m_dThickRatio, 1.0f);
-    EXPECT_TRUE(t.s.view.m_symmetricSketch);
+    EXPECT_TRUE(t.s.view.Sketch().symmetric);
 
     // Escape is Cancel too.
-    t.s.view.m_symmetricSketch = false;
+    t.s.view.Sketch().symmetric = false;
     t.DrawCircle();
     dlg = t.Dialog();
     ASSERT_NE(dlg, nullptr);

@@ -99,7 +99,7 @@ void PaintBaseAsTheFirstStep(Walk& p)
     p.doc->SetToysUndoRedoData(data, gomb::cvector<bool>(1u, true), gomb::cvector<bool>(1u, true));
     p.doc->m_undoRecords.push_back(data);
     p.doc->AddUndoRedoData();
-    p.View().m_curColor = 0x00FF00;
+    p.View().Tools().curColor = 0x00FF00;
 }
 
 gomb::TMeshBase LimbAlongX()
@@ -215,7 +215,7 @@ TEST(ToolWalkGui, TheStatusLineNamesTheChosenToolBeforeTheMouseMoves)
     for (const auto& s : steps) {
         SCOPED_TRACE(s.item);
         ASSERT_TRUE(p.Menu(s.menu, s.item));
-        EXPECT_EQ(p.statusBar->GetPaneText(0), views::ToolHintText(s.tool, s.subMode, -1));
+        EXPECT_EQ(p.statusBar->GetPaneText(0), views::ToolHintText(s.tool, s.subMode, TransformMode::None));
     }
 }
 
@@ -226,7 +226,7 @@ TEST(ToolWalkGui, ASketchDialogsButtonsBringBackTheDrawingHint)
 {
     Walk p({{meshfix::Icosphere(3, 60), 200}});
     ASSERT_TRUE(p.exposed);
-    p.View().m_advanceFun = true;
+    p.View().Sketch().advanceFun = true;
     using views::ToolKind;
     const char* const buttons[] = {"取消", "确定"};
     for (const char* button : buttons) {
@@ -240,7 +240,8 @@ TEST(ToolWalkGui, ASketchDialogsButtonsBringBackTheDrawingHint)
         }
         p.mouse.Stroke(circle);
         ASSERT_EQ(p.ToolSubMode(), SubMode::SketchEdit);
-        EXPECT_EQ(p.statusBar->GetPaneText(0), views::ToolHintText(ToolKind::FreeHand, SubMode::SketchEdit, -1));
+        EXPECT_EQ(p.statusBar->GetPaneText(0),
+            views::ToolHintText(ToolKind::FreeHand, SubMode::SketchEdit, TransformMode::None));
         auto* tool = static_cast<FFreeHandDrawToy*>(p.View().GetTool());
         ASSERT_NE(tool->OptionDialog(), nullptr);
         QPushButton* b = nullptr;
@@ -250,7 +251,8 @@ TEST(ToolWalkGui, ASketchDialogsButtonsBringBackTheDrawingHint)
         ASSERT_NE(b, nullptr);
         QTest::mouseClick(b, Qt::LeftButton);
         ASSERT_EQ(p.ToolSubMode(), SubMode::Outline);
-        EXPECT_EQ(p.statusBar->GetPaneText(0), views::ToolHintText(ToolKind::FreeHand, SubMode::Outline, -1));
+        EXPECT_EQ(
+            p.statusBar->GetPaneText(0), views::ToolHintText(ToolKind::FreeHand, SubMode::Outline, TransformMode::None));
     }
     EXPECT_EQ(p.doc->m_model.size(), 2);
 }
@@ -387,7 +389,7 @@ TEST(ToolWalkGui, ADragEndedBeforeItsReleaseIsOneStep)
                 break;
             case End::MoveKey:
                 QTest::keyClick(&p.main, Qt::Key_W);
-                ASSERT_EQ(p.View().m_transformMode, 6);
+                ASSERT_EQ(p.View().Transform().Mode(), TransformMode::Move);
                 for (const CPoint& q : Line(drag.back(), CPoint(drag.back().x + 80, drag.back().y + 40), 4))
                     p.mouse.Move(q);
                 EXPECT_TRUE(PrintOf(p.doc->m_model.subToys[0]) == dragged) << "moved by the rest of the drag";

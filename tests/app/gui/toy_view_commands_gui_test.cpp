@@ -135,7 +135,7 @@ TEST(ToyViewCommandsGui, ChoosingACommandAgainRestartsItsSubMode)
     ASSERT_TRUE(t.Execute(kSphere));
     EXPECT_EQ(t.Tool()->m_nSubMode, SubMode::Sphere);
     EXPECT_FALSE(t.Tool()->m_bPressed);
-    EXPECT_EQ(t.s.view.m_transformMode, -1);
+    EXPECT_EQ(t.s.view.Transform().Mode(), TransformMode::None);
     EXPECT_FALSE(t.s.view.m_lButtonHeld);
 
     // Each primitive and outline command builds its template.
@@ -166,9 +166,9 @@ TEST(ToyViewCommandsGui, ChoosingACommandAgainRestartsItsSubMode)
     EXPECT_EQ(CommandsOf(t.s.view)->ContextHelpId(), 10039);
     ASSERT_TRUE(t.Execute(kMerge));
     EXPECT_EQ(CommandsOf(t.s.view)->ContextHelpId(), 10038);
-    t.s.view.m_brushRadius = 30;
+    t.s.view.Tools().brushRadius = 30;
     ASSERT_TRUE(t.Execute(kFlatten));
-    EXPECT_EQ(t.s.view.m_brushRadius, 15);
+    EXPECT_EQ(t.s.view.Tools().brushRadius, 15);
 }
 
 TEST(ToyViewCommandsGui, PaintCommandsPressTheirButtonAndSetTheBrushUnit)
@@ -176,7 +176,7 @@ TEST(ToyViewCommandsGui, PaintCommandsPressTheirButtonAndSetTheBrushUnit)
     CommandView t;
     ASSERT_TRUE(t.s.exposed);
     t.SetParts(1);
-    t.s.view.m_curColor = 0x123456;
+    t.s.view.Tools().curColor = 0x123456;
     ASSERT_TRUE(t.Execute(kBrush));
     EXPECT_EQ(t.frame.buttons, (std::vector<bool>{true, false, false, false}));
     EXPECT_EQ(t.frame.palette, 0x123456u);
@@ -200,11 +200,11 @@ TEST(ToyViewCommandsGui, PaintCommandsPressTheirButtonAndSetTheBrushUnit)
     EXPECT_EQ(t.frame.buttons, (std::vector<bool>{false, false, false, false}));
 
     t.SetParts(1);
-    t.s.view.m_mapActive = true;
+    t.s.view.Mapping().Begin({}, Pnt3(0, 0, 0), 0, 0, t.s.view.Mapping().Shape()); // a picture placed
     t.s.view.m_showPicture = true;
     ASSERT_TRUE(t.Execute(kBrush));
     ASSERT_TRUE(t.Execute(kPictureMap));
-    EXPECT_FALSE(t.s.view.m_mapActive);
+    EXPECT_FALSE(t.s.view.Mapping().Active());
     EXPECT_EQ(t.frame.buttons, (std::vector<bool>{false, false, false, false}));
 }
 
@@ -245,10 +245,10 @@ TEST(ToyViewCommandsGui, TipsFollowTheToolAndTheSwitch)
     t.Tool()->m_nSketchSubMode = SubMode::EllipseOutline;
     t.s.view.UpdateTipsPage();
     EXPECT_EQ(t.TipsPage(), 10010);
-    t.s.view.m_transformMode = 5;
+    t.s.view.Transform().SetMode(TransformMode::Rotate);
     t.s.view.UpdateTipsPage();
     EXPECT_EQ(t.TipsPage(), 40001);
-    t.s.view.m_transformMode = -1;
+    t.s.view.Transform().Clear();
 
     // The switch hides the window; switching on shows the current page again.
     ASSERT_TRUE(t.Execute(kTips));

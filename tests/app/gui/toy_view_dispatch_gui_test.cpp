@@ -107,13 +107,13 @@ TEST(ToyViewGui, RightPressEndsATransformAndStillReachesTheTool)
 {
     ToyViewWithTool t(views::ToolKind::FreeHand);
     ASSERT_TRUE(t.s.exposed);
-    t.s.view.m_transformMode = 5;
+    t.s.view.Transform().SetMode(TransformMode::Rotate);
     t.tool->curPicked = 0;
     t.tool->picked.push_back(0);
     t.tool->subMode = SubMode::Sphere;
     QTest::mouseEvent(QTest::MouseMove, t.w, Qt::NoButton, Qt::NoModifier, kP0);
     QTest::mousePress(t.w, Qt::RightButton, Qt::NoModifier, kP0);
-    EXPECT_EQ(t.s.view.m_transformMode, -1);
+    EXPECT_EQ(t.s.view.Transform().Mode(), TransformMode::None);
     EXPECT_EQ(t.tool->subMode, SubMode::Select);
     EXPECT_EQ(t.tool->curPicked, -1);
     EXPECT_EQ(t.tool->picked.size(), 0u);
@@ -205,10 +205,10 @@ TEST(ToyViewGui, ChangeToFreeHandResetsOrReplacesTheTool)
     part.mesh3D.GetV(3).Marked = 1;
     ToolView::SetToolFactory(ToolView::ToolClass::FreeHand,
         [](ToolView* v, ToolDocument*) { return new RecordingTool(v, views::ToolKind::FreeHand); });
-    t.s.view.m_transformMode = 6;
+    t.s.view.Transform().SetMode(TransformMode::Move);
     t.s.view.ChangeToFreeHandDrawToy();
     ASSERT_TRUE(t.s.view.IsFreeHandToolActive());
-    EXPECT_EQ(t.s.view.m_transformMode, -1);
+    EXPECT_EQ(t.s.view.Transform().Mode(), TransformMode::None);
     EXPECT_FALSE(t.doc.model.subToys[0].mesh3D.ShowMarkedVert);
     EXPECT_EQ(t.doc.model.subToys[0].mesh3D.GetV(3).Marked, 0);
 
@@ -252,13 +252,13 @@ TEST(ToyViewGui, SettingsComeBackExceptTheModelColour)
     {
         CToyView v;
         EXPECT_EQ(v.m_bgColor, 0xFFFFFFu);
-        EXPECT_EQ(v.m_curColor, 0x33FFFFu);
+        EXPECT_EQ(v.Tools().curColor, 0x33FFFFu);
         EXPECT_EQ(v.m_renderMode, 1);
         EXPECT_EQ(CurrentToyView(), &v);
         v.m_bgColor = 0x123456;
         v.m_gridColorSetting = 0x00FF00;
-        v.m_curColor = 0xABCDEF;
-        v.m_advanceFun = true;
+        v.Tools().curColor = 0xABCDEF;
+        v.Sketch().advanceFun = true;
         v.m_showTips = false;
     }
     EXPECT_EQ(CurrentToyView(), nullptr);
@@ -268,11 +268,11 @@ TEST(ToyViewGui, SettingsComeBackExceptTheModelColour)
     CToyView v;
     EXPECT_EQ(v.m_bgColor, 0x123456u);
     EXPECT_EQ(v.m_gridColorSetting, 0x00FF00u);
-    EXPECT_EQ(v.m_curColor, 0x33FFFFu);
-    EXPECT_TRUE(v.m_advanceFun);
+    EXPECT_EQ(v.Tools().curColor, 0x33FFFFu);
+    EXPECT_TRUE(v.Sketch().advanceFun);
     EXPECT_FALSE(v.m_showTips);
     v.m_bgColor = 0xFFFFFF;
     v.m_showTips = true;
-    v.m_advanceFun = false;
+    v.Sketch().advanceFun = false;
     v.m_gridColorSetting = 0;
 }

@@ -115,7 +115,7 @@ public:
         ++cursorCalls;
         return false;
     }
-    void Draw(CBaseView*) override { ++draws; }
+    void Draw(ToolView*) override { ++draws; }
     void Reset() override { ++resets; }
     FreeHandToolOps* FreeHandOps() override
     {

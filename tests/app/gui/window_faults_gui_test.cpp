@@ -234,7 +234,7 @@ TEST(WindowFaultsGui, KeysReachTheWindowAgainOnceAToolWindowIsClosed)
             }},
         {"sketch dialog", "确定",
             [&]() -> QWidget* {
-                p.View().m_advanceFun = true;
+                p.View().Sketch().advanceFun = true;
                 EXPECT_TRUE(Choose(p.main, {QString::fromUtf8("绘制(&D)"), QString::fromUtf8("草图绘制")}));
                 const CPoint c(m.Centre().x, m.Centre().y - 150);
                 std::vector<CPoint> circle;

@@ -17,50 +17,52 @@ TEST(ViewRules, ToyViewCursorsBySubModeAndKeys)
 {
     struct Case {
         bool alt, l, r;
-        int transform;
+        TransformMode transform;
         ToolKind tool;
         SubMode sub;
         int id;
     };
     const ToolKind F = ToolKind::FreeHand;
+    const TransformMode None = TransformMode::None, Rot = TransformMode::Rotate, Mov = TransformMode::Move,
+                        Sca = TransformMode::Scale;
     const Case cases[] = {
         // Alt decides first, whatever the tool.
-        {true, true, true, -1, F, SubMode::Brush, kCursorZoom},
-        {true, true, false, -1, F, SubMode::Brush, kCursorRotate}, // not the brush
-        {true, false, true, 6, F, SubMode::Outline, kCursorPan},
-        {true, false, false, 5, F, SubMode::Brush, kCursorBase},
+        {true, true, true, None, F, SubMode::Brush, kCursorZoom},
+        {true, true, false, None, F, SubMode::Brush, kCursorRotate}, // not the brush
+        {true, false, true, Mov, F, SubMode::Outline, kCursorPan},
+        {true, false, false, Rot, F, SubMode::Brush, kCursorBase},
         // Then the transform mode.
-        {false, false, false, 6, F, SubMode::Brush, kCursorPan},
-        {false, false, false, 5, ToolKind::Ruler, SubMode::Outline, kCursorRotate},
-        {false, false, false, 7, ToolKind::None, SubMode::Outline, kCursorZoom},
+        {false, false, false, Mov, F, SubMode::Brush, kCursorPan},
+        {false, false, false, Rot, ToolKind::Ruler, SubMode::Outline, kCursorRotate},
+        {false, false, false, Sca, ToolKind::None, SubMode::Outline, kCursorZoom},
         // Then the free-hand tool's sub-mode.
-        {false, false, false, -1, F, SubMode::Brush, kCursorBrush},
-        {false, false, false, -1, F, SubMode::Fill, kCursorFill},
-        {false, false, false, -1, F, SubMode::PickColour, kCursorPickColour},
-        {false, false, false, -1, F, SubMode::Cut, kCursorArrow},
-        {false, false, false, -1, F, SubMode::Trim, kCursorArrow},
-        {false, false, false, -1, F, SubMode::Merge, kCursorArrow},
-        {false, false, false, -1, F, SubMode::Outline, kCursorSketch},
-        {false, false, false, -1, F, SubMode::Revolve, kCursorSketch},
-        {false, false, false, -1, F, SubMode::CurvePaint, kCursorSketch},
-        {false, false, false, -1, F, SubMode::Extrude, kCursorSketch},
-        {false, false, false, -1, F, SubMode::Sphere, kCursorShape},
-        {false, false, false, -1, F, SubMode::Torus, kCursorShape},
-        {false, false, false, -1, F, SubMode::EllipseOutline, kCursorShape},
-        {false, false, false, -1, F, SubMode::HeartOutline, kCursorShape},
-        {false, false, false, -1, F, SubMode::EllipsePaint, kCursorShape},
-        {false, false, false, -1, F, SubMode::HeartPaint, kCursorShape},
-        {false, false, false, -1, F, SubMode::Select, kCursorArrow},
-        {false, false, false, -1, F, SubMode::Pipe, kCursorArrow},
-        {false, false, false, -1, F, SubMode::SketchEdit, kCursorArrow},
-        {false, false, false, -1, F, SubMode::AxisDeform, kCursorArrow},
+        {false, false, false, None, F, SubMode::Brush, kCursorBrush},
+        {false, false, false, None, F, SubMode::Fill, kCursorFill},
+        {false, false, false, None, F, SubMode::PickColour, kCursorPickColour},
+        {false, false, false, None, F, SubMode::Cut, kCursorArrow},
+        {false, false, false, None, F, SubMode::Trim, kCursorArrow},
+        {false, false, false, None, F, SubMode::Merge, kCursorArrow},
+        {false, false, false, None, F, SubMode::Outline, kCursorSketch},
+        {false, false, false, None, F, SubMode::Revolve, kCursorSketch},
+        {false, false, false, None, F, SubMode::CurvePaint, kCursorSketch},
+        {false, false, false, None, F, SubMode::Extrude, kCursorSketch},
+        {false, false, false, None, F, SubMode::Sphere, kCursorShape},
+        {false, false, false, None, F, SubMode::Torus, kCursorShape},
+        {false, false, false, None, F, SubMode::EllipseOutline, kCursorShape},
+        {false, false, false, None, F, SubMode::HeartOutline, kCursorShape},
+        {false, false, false, None, F, SubMode::EllipsePaint, kCursorShape},
+        {false, false, false, None, F, SubMode::HeartPaint, kCursorShape},
+        {false, false, false, None, F, SubMode::Select, kCursorArrow},
+        {false, false, false, None, F, SubMode::Pipe, kCursorArrow},
+        {false, false, false, None, F, SubMode::SketchEdit, kCursorArrow},
+        {false, false, false, None, F, SubMode::AxisDeform, kCursorArrow},
         // Other tools and no tool: the arrow.
-        {false, true, false, -1, ToolKind::LocalShape, SubMode::Brush, kCursorArrow},
-        {false, false, false, -1, ToolKind::None, SubMode::Brush, kCursorArrow},
+        {false, true, false, None, ToolKind::LocalShape, SubMode::Brush, kCursorArrow},
+        {false, false, false, None, ToolKind::None, SubMode::Brush, kCursorArrow},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ToyViewCursorId(c.alt, c.l, c.r, c.transform, c.tool, c.sub), c.id)
-            << c.alt << c.l << c.r << " transform " << c.transform << " sub " << c.sub;
+            << c.alt << c.l << c.r << " transform " << TransformModeNumber(c.transform) << " sub " << c.sub;
 }
 
 TEST(ViewRules, FlatViewCursors)
@@ -75,25 +77,25 @@ TEST(ViewRules, FlatViewCursors)
 
 TEST(ViewRules, HintTexts)
 {
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Outline, -1),
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Outline, TransformMode::None),
         "按下左健，移动鼠标，绘制一根封闭的曲线，生成一个三维模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Select, -1),
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Select, TransformMode::None),
         "按下左键和Alt键，移动鼠标旋转模型；按下右键和Alt键，移动鼠标移动模型；"
         "同时按下左右键和Alt键，移动鼠标缩放模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::PickColour, -1),
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::PickColour, TransformMode::None),
         "用左健在模型表面上点击，调色板的颜色会变成与模型表面的颜色一致。");
     // Sub-modes without a text of their own (and a number no sub-mode has), and tools without one.
     for (SubMode sub : {SubMode::Pipe, SubMode::Ellipsoid, SubMode::Torus, SubMode::HeartOutline, SubMode::Split,
              SubMode::EllipsePaint, SubMode::PictureMap, SubMode::Extrude, SubModeFromStored(99)})
-        EXPECT_EQ(ToolHintText(ToolKind::FreeHand, sub, -1), "就绪") << sub;
-    EXPECT_EQ(ToolHintText(ToolKind::None, SubMode::Outline, -1), "就绪");
-    EXPECT_EQ(ToolHintText(ToolKind::Other, SubMode::Outline, 5), "就绪");
+        EXPECT_EQ(ToolHintText(ToolKind::FreeHand, sub, TransformMode::None), "就绪") << sub;
+    EXPECT_EQ(ToolHintText(ToolKind::None, SubMode::Outline, TransformMode::None), "就绪");
+    EXPECT_EQ(ToolHintText(ToolKind::Other, SubMode::Outline, TransformMode::Rotate), "就绪");
     // The transform text wins over the sub-mode's, for the free-hand tool only.
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Outline, 5), "选择要旋转的模型，然后旋转该模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Brush, 6), "选择要旋转的模型，然后平移该模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Brush, 7), "选择要旋转的模型，然后缩放该模型。");
-    EXPECT_EQ(ToolHintText(ToolKind::Ruler, SubMode::Outline, 6), "在画面中点击两个测量点，显示这两点的距离。");
-    EXPECT_EQ(ToolHintText(ToolKind::LocalShape, SubMode::Outline, -1),
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Outline, TransformMode::Rotate), "选择要旋转的模型，然后旋转该模型。");
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Brush, TransformMode::Move), "选择要旋转的模型，然后平移该模型。");
+    EXPECT_EQ(ToolHintText(ToolKind::FreeHand, SubMode::Brush, TransformMode::Scale), "选择要旋转的模型，然后缩放该模型。");
+    EXPECT_EQ(ToolHintText(ToolKind::Ruler, SubMode::Outline, TransformMode::Move), "在画面中点击两个测量点，显示这两点的距离。");
+    EXPECT_EQ(ToolHintText(ToolKind::LocalShape, SubMode::Outline, TransformMode::None),
         "选择一个或多个网格顶点，并移动网格顶点的位置，从而改变模型表面的形状。"
         "使用上下键可以改变点的影响范围，使用左右键可以改变点的位置。");
 }
@@ -101,31 +103,33 @@ TEST(ViewRules, HintTexts)
 TEST(ViewRules, TransformAfterUndoFollowsTheRestoredSubMode)
 {
     struct Case {
-        int transform;
+        TransformMode transform;
         SubMode restoredSubMode;
-        int expected;
+        TransformMode expected;
     };
+    const TransformMode None = TransformMode::None, Rot = TransformMode::Rotate, Mov = TransformMode::Move,
+                        Sca = TransformMode::Scale;
     const Case cases[] = {
         // A drawing, painting or primitive sub-mode cannot share the view with a
         // transform: the transform ends.
-        {5, SubMode::Outline, -1},
-        {6, SubMode::Outline, -1},
-        {7, SubMode::Revolve, -1},
-        {5, SubMode::SketchEdit, -1},
-        {6, SubMode::Brush, -1},
-        {7, SubMode::Cube, -1},
-        {5, SubMode::Extrude, -1},
+        {Rot, SubMode::Outline, None},
+        {Mov, SubMode::Outline, None},
+        {Sca, SubMode::Revolve, None},
+        {Rot, SubMode::SketchEdit, None},
+        {Mov, SubMode::Brush, None},
+        {Sca, SubMode::Cube, None},
+        {Rot, SubMode::Extrude, None},
         // Selection is the transforms' own sub-mode: the transform stays.
-        {5, SubMode::Select, 5},
-        {6, SubMode::Select, 6},
-        {7, SubMode::Select, 7},
+        {Rot, SubMode::Select, Rot},
+        {Mov, SubMode::Select, Mov},
+        {Sca, SubMode::Select, Sca},
         // No transform stays none.
-        {-1, SubMode::Select, -1},
-        {-1, SubMode::Outline, -1},
+        {None, SubMode::Select, None},
+        {None, SubMode::Outline, None},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TransformModeAfterRestore(c.transform, c.restoredSubMode), c.expected)
-            << c.transform << " " << c.restoredSubMode;
+            << TransformModeNumber(c.transform) << " " << c.restoredSubMode;
 }
 
 TEST(ViewRules, ViewAndPartNames)
