@@ -7,7 +7,6 @@
 #include <string>
 
 #include "foundation/cvector.h"
-#include "foundation/spline.h"
 #include "app/model/sub_mode.h"
 
 class FreeHandToolOps {
@@ -44,8 +43,9 @@ public:
     // A picture file dropped on the view at window point (x, y); ignored by
     // default.
     virtual void HandleDroppedPicture(const std::string&, int, int) {}
-    // The spline of the sketch being edited (its control points scale with the wheel).
-    virtual gomb::CSpline& SketchSpline() { return m_noSketch; }
+    // Alt with the wheel: the sketch being edited scaled by k about the centroid
+    // of its control points, its drawn curve following them.
+    virtual void ScaleSketch(double) {}
     // -1 no handle chosen, 0..2 the x, y or z handle, 3 the free handle.
     virtual int TransformAxis() const { return -1; }
     // A press in the current sub-mode draws its stroke, paint or selection
@@ -61,7 +61,6 @@ public:
 private:
     gomb::cvector<int> m_noParts;
     int m_noPart = -1;
-    gomb::CSpline m_noSketch;
 };
 
 class LocalShapeToolOps {

@@ -185,19 +185,7 @@ bool CToyView::OnMouseWheelMsg(unsigned flags, short delta, const CPoint& point)
         if (platform::keystate::IsAltDown()) {
             const double k = views::AltWheelScale(delta);
             if (f->EditsSketch()) {
-                gomb::CSpline& s = f->SketchSpline();
-                const int n = s.size();
-                if (n > 0) {
-                    Pnt3 m(0, 0, 0);
-                    for (int i = 0; i < n; ++i)
-                        m += s.p(i);
-                    m = Pnt3(m.x / n, m.y / n, m.z / n);
-                    for (int i = 0; i < n; ++i) {
-                        const Pnt3 p = s.p(i);
-                        s.SetCtrlPoint(i, Pnt3(m.x + k * (p.x - m.x), m.y + k * (p.y - m.y),
-                                              m.z + k * (p.z - m.z)));
-                    }
-                }
+                f->ScaleSketch(k);
                 Render();
                 return true;
             }

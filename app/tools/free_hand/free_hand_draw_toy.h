@@ -129,7 +129,7 @@ public:
     void ClearDeformSelection(unsigned flags, bool force) override;
     void TransformSketch(int x, int y) override;
     void AdjustMappedPicture(int x, int y) override;
-    gomb::CSpline& SketchSpline() override;
+    void ScaleSketch(double k) override;
     int TransformAxis() const override;
     bool PressDrawsOverScene() const override;
     int BrushSize() const override;

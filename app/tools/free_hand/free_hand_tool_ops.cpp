@@ -5,6 +5,7 @@
 // interfaces: a file that makes no family defines them, so the core and the
 // families never call each other round.
 #include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/sketch/free_hand_sketch_edit.h"
 
 bool FFreeHandDrawToy::TakesPressWithoutAlt() const
 {
@@ -69,9 +70,9 @@ void FFreeHandDrawToy::ClearStrokes()
     m_stroke3D.clear();
 }
 
-gomb::CSpline& FFreeHandDrawToy::SketchSpline()
+void FFreeHandDrawToy::ScaleSketch(double k)
 {
-    return m_sketch.m_spline;
+    FreeHandSketchEdit(*this).ScaleSketch(k);
 }
 
 int FFreeHandDrawToy::TransformAxis() const

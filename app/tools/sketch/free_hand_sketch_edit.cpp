@@ -317,6 +317,18 @@ void FreeHandSketchEdit::TransformSketch(int x, int y)
     m_sketch.RebuildPolyLines();
 }
 
+void FreeHandSketchEdit::ScaleSketch(double k)
+{
+    gomb::CSpline& s = m_sketch.m_spline;
+    cvector<Pnt3>& pts = s.GetCtrlPointArr();
+    if (pts.size() == 0)
+        return;
+    const Pnt3 c = Centroid(pts);
+    for (int i = 0; i < int(pts.size()); ++i)
+        s.SetCtrlPoint(i, c + (pts[i] - c) * k);
+    m_sketch.RebuildPolyLines();
+}
+
 bool FreeHandSketchEdit::SketchKey(unsigned key)
 {
     namespace keys = platform::keystate;

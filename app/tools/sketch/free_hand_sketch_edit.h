@@ -64,6 +64,10 @@ public:
     // An Alt drag moves (right button), turns (left) or scales (both, or the
     // middle one) the whole sketch.
     void TransformSketch(int x, int y);
+    // The wheel with Alt: the sketch scaled by k about the centroid of its
+    // control points, and its drawn curve made again from them (the option
+    // dialog's OK builds the part from that curve).
+    void ScaleSketch(double k);
     // An arrow key moves the whole sketch three pixels; with Shift, left and
     // right turn it about the view direction (refused, false, for a sketch
     // kept symmetric about its axis) and up and down scale it.

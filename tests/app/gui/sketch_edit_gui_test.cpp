@@ -282,7 +282,8 @@ TEST(SketchEditGui, AltDragsMoveTurnAndScaleTheWholeSketch)
 // fast turn, a high-resolution mouse) scaled by 1 + 0.001 x delta: nothing at
 // -1000, turned inside out beyond. It scales as the notches one by one would.
 // Qt's X11 platform sends a wheel turned with Alt held as a sideways one: the
-// sketch stayed as it was.
+// sketch stayed as it was. Its drawn curve stayed too, and the part was built
+// from the curve as it was before the wheel.
 TEST(SketchEditGui, AltWheelScalesTheSketchAsItsNotchesOneByOne)
 {
     SketchEditView t;
@@ -313,6 +314,9 @@ TEST(SketchEditGui, AltWheelScalesTheSketchAsItsNotchesOneByOne)
             ASSERT_EQ(after.size(), before.size());
             for (int i = 0; i < int(after.size()); ++i)
                 EXPECT_NEAR(((after[i] - m) - (before[i] - m) * k.factor).Magnitude(), 0, 1e-6 * 80) << i;
+            // The drawn curve, from which the dialog's OK builds the part, follows.
+            ASSERT_GT(t.tool->m_sketch.m_polyLines.size(), 0u);
+            EXPECT_NEAR((t.tool->m_sketch.m_polyLines[0][0] - after[0]).Magnitude(), 0, 1e-6);
             EXPECT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
         }
     }

@@ -142,7 +142,7 @@ public:
     }
     void TransformSketch(int, int) override { ++sketchTransforms; }
     void AdjustMappedPicture(int, int) override { ++pictureAdjusts; }
-    gomb::CSpline& SketchSpline() override { return sketch; }
+    void ScaleSketch(double k) override { sketchScales.push_back(k); }
     int TransformAxis() const override { return -1; }
     int BrushSize() const override { return brushSize; }
     float BrushUnitLength() const override { return brushUnit; }
@@ -165,7 +165,7 @@ public:
     int curPicked = -1;
     int strokeClears = 0, deformClears = 0, forcedDeformClears = 0, sketchTransforms = 0,
         pictureAdjusts = 0, workListClears = 0, cursorCalls = 0, draws = 0, resets = 0;
-    gomb::CSpline sketch;
+    std::vector<double> sketchScales;
     int brushSize = 10;
     float brushUnit = 2.0f;
     static int alive;
