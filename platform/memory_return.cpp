@@ -9,11 +9,12 @@
 
 #include "platform/late_release.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer runtime's own (GCC ships no header declaring it).
 extern "C" void __sanitizer_purge_allocator();
-#elif defined(__GLIBC__)
-#include <malloc.h>
 #endif
 
 namespace platform {
@@ -33,6 +34,18 @@ void GiveBackFreedMemory()
     __sanitizer_purge_allocator();
 #elif defined(__GLIBC__)
     malloc_trim(0);
+#endif
+}
+
+bool KeepHeapTopBetweenFrames()
+{
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    // The C library answers 1 when it takes a setting.
+    const bool trim = mallopt(M_TRIM_THRESHOLD, kKeptHeapTopBytes) == 1;
+    const bool map = mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes) == 1;
+    return trim && map;
+#else
+    return false;
 #endif
 }
 

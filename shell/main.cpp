@@ -11,6 +11,9 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything is drawn: the software renderer's frames reuse one
+    // another's freed memory instead of faulting in fresh pages every frame.
+    platform::KeepHeapTopBetweenFrames();
     QApplication app(argc, argv);
     // Numbers in the system's text formats are read and written in the C locale.
     setlocale(LC_NUMERIC, "C");

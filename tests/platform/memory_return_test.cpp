@@ -1,5 +1,6 @@
 // Freed memory handed back to the system: at once, after the frees handed to
-// the release thread, and once the input has been quiet a while.
+// the release thread, and once the input has been quiet a while; the heap's
+// top kept between frames goes back the same way.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,10 +9,13 @@
 #include <QObject>
 #include <QTimer>
 
+#include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "platform/late_release.h"
@@ -20,13 +24,29 @@
 
 namespace {
 
+// Read without touching the heap: a block it left allocated above freed
+// memory would keep that memory from the heap's top.
 double ResidentMB()
 {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return -1;
+    char text[128] = {};
+    const int fd = open("/proc/self/statm", O_RDONLY);
+    if (fd < 0)
+        return -1;
+    const ssize_t got = read(fd, text, sizeof text - 1);
+    close(fd);
+    long size = 0;
+    long resident = 0;
+    if (got <= 0 || std::sscanf(text, "%ld %ld", &size, &resident) != 2)
+        return -1;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// Minor page faults of the whole process so far.
+long PagesFaulted()
+{
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return use.ru_minflt;
 }
 
 // 96 MB in blocks of 16 KB, every page written, behind a block that stays:
@@ -123,4 +143,55 @@ TEST(MemoryReturn, QuietInputGivesBackOnceForEachStretch)
     input();
     waitForGiveBack();
     EXPECT_EQ(given, 2);
+}
+
+// The heap's top kept between frames: freed, it stays the program's, and so
+// does a block too small for a mapping of its own; the release thread's
+// give-back still hands the top to the system. The settings hold for the
+// whole process, so the case runs in a child of its own, which exits with
+// what it found.
+TEST(MemoryReturn, TheKeptHeapTopStaysUntilGivenBack)
+{
+    SKIP_WITHOUT_GIVING_BACK();
+    enum Found { kAsExpected, kBlockMappedFresh, kTopNotKept, kTopNotGivenBack, kNoSetting };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (!platform::KeepHeapTopBetweenFrames())
+            _exit(kNoSetting);
+        // A block of 768 KB written, freed and asked for again: written again,
+        // its pages are the ones it had.
+        constexpr std::size_t kBlock = 768 << 10;
+        for (int round = 0; round < 2; ++round) {
+            const long before = PagesFaulted();
+            std::unique_ptr<char[]> block(new char[kBlock]);
+            std::memset(block.get(), round + 1, kBlock);
+            if (round == 1 && PagesFaulted() - before > long(kBlock / 4096 / 4))
+                _exit(kBlockMappedFresh);
+        }
+        // 96 MB of blocks at the top of the heap, nothing above them.
+        std::vector<std::unique_ptr<char[]>> blocks;
+        blocks.reserve(Blocks::kCount);
+        for (int i = 0; i < Blocks::kCount; ++i) {
+            blocks.emplace_back(new char[16384]);
+            std::memset(blocks.back().get(), i, 16384);
+        }
+        const double held = ResidentMB();
+        blocks.clear();
+        const double freed = ResidentMB();
+        if (freed < held - 48)
+            _exit(kTopNotKept);
+        platform::GiveBackLater();
+        platform::WaitForLateReleases();
+        _exit(ResidentMB() < freed - 48 ? kAsExpected : kTopNotGivenBack);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    const int found = WEXITSTATUS(status);
+    if (found == kNoSetting)
+        GTEST_SKIP() << "this allocator takes no heap settings";
+    const char* const what[] = {"", "a freed block came back as fresh pages",
+        "freeing the top gave it back at once", "the give-back left the top resident"};
+    EXPECT_EQ(found, kAsExpected) << (found > kAsExpected && found < kNoSetting ? what[found] : "the child failed");
 }
