@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
 #include <QObject>
@@ -143,6 +144,61 @@ TEST(MemoryReturn, QuietInputGivesBackOnceForEachStretch)
     input();
     waitForGiveBack();
     EXPECT_EQ(given, 2);
+}
+
+// A drag is a stream of pointer moves: each one counts as input, so nothing is
+// given back while it lasts, however long it lasts, and once it ends the
+// give-back comes after the quiet time. Each give-back is checked against the
+// time since the latest input sent: it must have been quiet for (most of) the
+// idle time, never just a move ago.
+TEST(MemoryReturn, ALongDragGivesNothingBackUntilTheInputIsQuiet)
+{
+    int argc = 0;
+    std::unique_ptr<QCoreApplication> own;
+    if (!QCoreApplication::instance())
+        own = std::make_unique<QCoreApplication>(argc, nullptr);
+    constexpr int kIdleMs = 200;
+    constexpr int kMoves = 150; // a move every 5 ms: several idle times of drag
+    QElapsedTimer sinceInput;
+    std::vector<qint64> quietAtGiveBack;
+    QEventLoop waiting;
+    platform::InstallIdleMemoryReturn(kIdleMs, [&] {
+        quietAtGiveBack.push_back(sinceInput.elapsed());
+        waiting.quit();
+    });
+    QObject target;
+    const auto send = [&](QEvent::Type type) {
+        QEvent event(type);
+        QCoreApplication::sendEvent(&target, &event);
+        sinceInput.restart();
+    };
+    send(QEvent::MouseButtonPress);
+    int moved = 0;
+    QTimer moves;
+    QObject::connect(&moves, &QTimer::timeout, [&] {
+        send(QEvent::MouseMove);
+        if (++moved == kMoves) {
+            moves.stop();
+            send(QEvent::MouseButtonRelease);
+        }
+    });
+    moves.start(5);
+    // The give-back that ends the drag's quiet stretch; the limit only ends a
+    // wait for one that never comes.
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, &waiting, &QEventLoop::quit);
+    limit.start(testsupport::kEventWaitMs);
+    while (moved < kMoves || quietAtGiveBack.empty()) {
+        if (!limit.isActive())
+            break;
+        waiting.exec();
+    }
+    EXPECT_EQ(moved, kMoves);
+    ASSERT_FALSE(quietAtGiveBack.empty()) << "no give-back after the drag";
+    for (qint64 quiet : quietAtGiveBack)
+        EXPECT_GE(quiet, kIdleMs / 2) << "given back " << quiet << " ms after an input";
+    EXPECT_EQ(quietAtGiveBack.size(), 1u);
 }
 
 // The heap's top kept between frames: freed, it stays the program's, and so
