@@ -11,6 +11,8 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/late_release.h"
@@ -104,6 +106,116 @@ TEST(SideJobs, LaterJobsRunOnTheThreadsStartedBefore)
     other.Wait();
     EXPECT_EQ(ran.load(), 1);
     EXPECT_EQ(threadsNow(), before);
+}
+
+// Jobs held until released, which count how many of them run on side threads
+// at once (the caller's own are not counted).
+class HeldJobs {
+public:
+    explicit HeldJobs(platform::SideJobs& jobs) : m_jobs(jobs) {}
+
+    void Add(int n)
+    {
+        for (int i = 0; i < n; ++i)
+            m_jobs.Add([this] {
+                const bool side = std::this_thread::get_id() != m_caller;
+                std::unique_lock<std::mutex> hold(m_lock);
+                if (side && ++m_side > m_most)
+                    m_most = m_side;
+                m_changed.notify_all();
+                m_changed.wait(hold, [this] { return m_released; });
+                if (side)
+                    --m_side;
+            });
+    }
+
+    // Waits until more than n jobs run on side threads at once, up to limit.
+    bool MoreThanAtOnce(int n, std::chrono::milliseconds limit)
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        return m_changed.wait_for(hold, limit, [&] { return m_side > n; });
+    }
+
+    // Releases every job, waits for them all and answers the most that ran on
+    // side threads at once.
+    int ReleaseAndWait()
+    {
+        {
+            std::lock_guard<std::mutex> hold(m_lock);
+            m_released = true;
+        }
+        m_changed.notify_all();
+        m_jobs.Wait();
+        return m_most;
+    }
+
+private:
+    platform::SideJobs& m_jobs;
+    const std::thread::id m_caller = std::this_thread::get_id();
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    int m_side = 0;
+    int m_most = 0;
+    bool m_released = false;
+};
+
+std::size_t ThreadsNow()
+{
+    std::size_t n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) {
+        (void)entry;
+        ++n;
+    }
+    return n;
+}
+
+// A SideJobs given three threads (the caller and two side threads) runs its
+// jobs on two side threads at once at most, even when the pool holds more idle
+// ones, and still on two when the pool has more than enough work for them.
+TEST(SideJobs, AnOwnerNeverRunsMoreSideThreadsAtOnceThanItWasGiven)
+{
+    {
+        // Five idle side threads in the pool at least.
+        platform::SideJobs wide(6);
+        HeldJobs held(wide);
+        held.Add(5);
+        EXPECT_TRUE(held.MoreThanAtOnce(4, std::chrono::seconds(60)));
+        held.ReleaseAndWait();
+    }
+    platform::SideJobs jobs(3);
+    HeldJobs held(jobs);
+    held.Add(12);
+    EXPECT_TRUE(held.MoreThanAtOnce(1, std::chrono::seconds(60))) << "two side threads never ran";
+    // Three idle threads were woken for the first jobs: the one not let in
+    // would take its job within this time.
+    EXPECT_FALSE(held.MoreThanAtOnce(2, std::chrono::milliseconds(500)));
+    EXPECT_EQ(held.ReleaseAndWait(), 2);
+}
+
+// In a process whose pool has no thread yet (a child made by fork), a SideJobs
+// given three threads starts two, however many jobs it holds.
+TEST(SideJobs, AFreshPoolStartsNoMoreThreadsThanTheOwnerWasGiven)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the thread checker ends a child that starts threads after a fork";
+#endif
+    enum Found { kTwoStarted, kTooMany, kTooFew };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const std::size_t before = ThreadsNow();
+        platform::SideJobs jobs(3);
+        HeldJobs held(jobs);
+        held.Add(12);
+        // Threads are started inside Add: their count is settled now.
+        const std::size_t started = ThreadsNow() - before;
+        held.ReleaseAndWait();
+        _exit(started == 2 ? kTwoStarted : started > 2 ? kTooMany : kTooFew);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), kTwoStarted) << "1: too many threads started, 2: too few";
 }
 
 struct Recorder {
