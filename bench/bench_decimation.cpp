@@ -116,12 +116,16 @@ void BM_Simplification(benchmark::State& state)
     MeshoptInput reference(in);
     std::vector<double> times, referenceTimes;
     int verts = 0, faces = 0;
+    long faults = 0, referenceFaults = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const long g0 = benchsupport::MinorFaults();
         const double r0 = benchsupport::ThreadSeconds();
         benchmark::DoNotOptimize(reference.Simplify());
         referenceTimes.push_back(benchsupport::ThreadSeconds() - r0);
+        referenceFaults += benchsupport::MinorFaults() - g0;
         state.ResumeTiming();
+        const long f0 = benchsupport::MinorFaults();
         const double t0 = benchsupport::ThreadSeconds();
         TMeshBase out;
         in.Simplification(out, in.GetVNum() / 2, true);
@@ -129,7 +133,10 @@ void BM_Simplification(benchmark::State& state)
         faces = out.GetFNum();
         benchmark::DoNotOptimize(verts);
         times.push_back(benchsupport::ThreadSeconds() - t0);
+        faults += benchsupport::MinorFaults() - f0;
     }
+    state.counters["faults"] = double(faults) / double(state.iterations());
+    state.counters["meshopt_faults"] = double(referenceFaults) / double(state.iterations());
     state.counters["input vertices"] = in.GetVNum();
     state.counters["vertices"] = verts;
     state.counters["triangles"] = faces;

@@ -87,6 +87,7 @@ void BM_InflateOutline(benchmark::State& state)
     // One inflation before the loop, untimed, as for the extrusion.
     InflatedFaces(drawn);
     int faces = 0;
+    const long f0 = benchsupport::MinorFaults();
     const double t0 = ThreadSeconds();
     for (auto _ : state) {
         faces = InflatedFaces(drawn);
@@ -97,6 +98,7 @@ void BM_InflateOutline(benchmark::State& state)
         benchmark::DoNotOptimize(faces);
     }
     const double inflating = ThreadSeconds() - t0;
+    state.counters["faults"] = double(benchsupport::MinorFaults() - f0) / double(state.iterations());
     state.counters["faces"] = faces;
     const int referenceFaces = Reference(drawn).Triangulate();
     if (faces > 0 && referenceFaces > 0)
@@ -125,6 +127,7 @@ void BM_ExtrudeOutline(benchmark::State& state)
     // itself), and the reference is timed warm as well.
     Extrude(drawn);
     int faces = 0;
+    const long f0 = benchsupport::MinorFaults();
     const double t0 = ThreadSeconds();
     for (auto _ : state) {
         faces = Extrude(drawn);
@@ -135,6 +138,7 @@ void BM_ExtrudeOutline(benchmark::State& state)
         benchmark::DoNotOptimize(faces);
     }
     const double extruding = ThreadSeconds() - t0;
+    state.counters["faults"] = double(benchsupport::MinorFaults() - f0) / double(state.iterations());
     state.counters["faces"] = faces;
     state.counters["ratio"] = extruding / ReferenceSeconds(drawn, state.iterations());
 }
@@ -145,6 +149,7 @@ void BM_QualityTriangulation(benchmark::State& state)
 {
     const Reference reference(WavyOutline(int(state.range(0))));
     int faces = 0;
+    const long f0 = benchsupport::MinorFaults();
     for (auto _ : state) {
         faces = reference.Triangulate();
         if (faces == 0) {
@@ -153,6 +158,7 @@ void BM_QualityTriangulation(benchmark::State& state)
         }
         benchmark::DoNotOptimize(faces);
     }
+    state.counters["faults"] = double(benchsupport::MinorFaults() - f0) / double(state.iterations());
     state.counters["faces"] = faces;
 }
 BENCHMARK(BM_QualityTriangulation)->Arg(100)->Arg(400)->Arg(1600)->Arg(6400)->Unit(benchmark::kMillisecond);

@@ -73,8 +73,15 @@ void BM_MergeTMeshesHalves(benchmark::State& state)
         gomb::TMeshBase a(front), b(back);
         benchmark::DoNotOptimize(a.GetVNum() + b.GetVNum());
     });
+    {
+        // One merge before the loop, untimed, as the copies are timed warm.
+        gomb::TMesh out;
+        MergeTMeshes(&out, in, 2);
+    }
     std::vector<double> times;
+    long faults = 0;
     for (auto _ : state) {
+        const long f0 = benchsupport::MinorFaults();
         const double t0 = benchsupport::ThreadSeconds();
         {
             gomb::TMesh out;
@@ -82,12 +89,14 @@ void BM_MergeTMeshesHalves(benchmark::State& state)
             benchmark::DoNotOptimize(out.GetVNum());
         }
         times.push_back(benchsupport::ThreadSeconds() - t0);
+        faults += benchsupport::MinorFaults() - f0;
     }
     const double merge = benchsupport::Median(times);
     const int vertices = front.GetVNum() + back.GetVNum();
     state.counters["vertices per sheet"] = front.GetVNum();
     state.counters["ns_per_vertex"] = 1e9 * merge / vertices;
     state.counters["vs_copy"] = merge / copy;
+    state.counters["faults"] = double(faults) / double(state.iterations());
 }
 BENCHMARK(BM_MergeTMeshesHalves)->Arg(50)->Arg(200)->Arg(283)->Arg(425)->Arg(600)->Arg(707)->Unit(
     benchmark::kMillisecond);

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/resource.h>
+
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "platform/prompter.h"
@@ -36,6 +38,16 @@ inline double ThreadSeconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return double(t.tv_sec) + 1e-9 * double(t.tv_nsec);
+}
+
+// The process's minor page faults so far: the pages it touched for the first
+// time (each one cleared by the system), counted beside the times so that
+// what an operation costs in fresh memory shows with its speed.
+inline long MinorFaults()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_minflt;
 }
 
 inline double Median(std::vector<double> values)
