@@ -22,6 +22,7 @@
 #include "kernel/editing/mesh_union.h"
 #include "kernel/shape/primitive_meshes.h"
 #include "platform/prompter.h"
+#include "bench/bench_support.h"
 
 namespace {
 
@@ -129,21 +130,32 @@ void RunRoute(benchmark::State& state, Unite unite)
         return platform::MsgAnswer::OK;
     });
     const double cgal = CgalSeconds();
+    {
+        // One union before the loop, untimed, as CGAL's best run is warm: the
+        // first in the process takes its memory fresh from the system, which
+        // a slow machine may let be the only run timed.
+        TMeshBase a = SphereA(), b = SphereB();
+        unite(a, b);
+    }
     int faces = 0;
     double total = 0.0;
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         TMeshBase a = SphereA(), b = SphereB();
         state.ResumeTiming();
+        const long f0 = benchsupport::MinorFaults();
         const auto t0 = Clock::now();
         faces = unite(a, b);
         total += Seconds(t0);
+        faults += benchsupport::MinorFaults() - f0;
         benchmark::DoNotOptimize(faces);
     }
     platform::SetPrompter(old);
     state.counters["faces"] = faces;
     state.counters["failures"] = failures;
     state.counters["vs_cgal"] = total / static_cast<double>(state.iterations()) / cgal;
+    state.counters["faults"] = double(faults) / static_cast<double>(state.iterations());
 }
 
 void BM_MeshBoolOperator(benchmark::State& state)
@@ -166,15 +178,19 @@ void BM_CgalCorefineUnion(benchmark::State& state)
 {
     const SurfaceMesh a0 = ToCgal(SphereA()), b0 = ToCgal(SphereB());
     int faces = 0;
+    long faults = 0;
     for (auto _ : state) {
         state.PauseTiming();
         SurfaceMesh a = a0, b = b0, out;
         state.ResumeTiming();
+        const long f0 = benchsupport::MinorFaults();
         CGAL::Polygon_mesh_processing::corefine_and_compute_union(a, b, out);
+        faults += benchsupport::MinorFaults() - f0;
         faces = static_cast<int>(out.number_of_faces());
         benchmark::DoNotOptimize(faces);
     }
     state.counters["faces"] = faces;
+    state.counters["faults"] = double(faults) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_CgalCorefineUnion)->Unit(benchmark::kMillisecond);
 
