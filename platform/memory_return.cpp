@@ -37,18 +37,6 @@ void GiveBackFreedMemory()
 #endif
 }
 
-bool KeepHeapTopBetweenFrames()
-{
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
-    // The C library answers 1 when it takes a setting.
-    const bool trim = mallopt(M_TRIM_THRESHOLD, kKeptHeapTopBytes) == 1;
-    const bool map = mallopt(M_MMAP_THRESHOLD, kOwnMappingBytes) == 1;
-    return trim && map;
-#else
-    return false;
-#endif
-}
-
 namespace {
 
 // Gives freed memory back once the input has been quiet for kIdleGiveBackMs.

@@ -5,15 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "platform/heap_policy.h"
 #include "platform/memory_return.h"
 #include "shell/program_start.h"
 #include "shell/quillon_app.h"
 
 int main(int argc, char** argv)
 {
-    // Before anything is drawn: the software renderer's frames reuse one
-    // another's freed memory instead of faulting in fresh pages every frame.
-    platform::KeepHeapTopBetweenFrames();
+    // Before any thread starts: freed memory serves the next operation and
+    // the next frame instead of being taken fresh from the system again.
+    platform::SetProgramHeap();
     QApplication app(argc, argv);
     // Numbers in the system's text formats are read and written in the C locale.
     setlocale(LC_NUMERIC, "C");

@@ -1,6 +1,6 @@
 // Freed memory handed back to the system: at once, after the frees handed to
-// the release thread, and once the input has been quiet a while; the heap's
-// top kept between frames goes back the same way.
+// the release thread, and once the input has been quiet a while; what the
+// program's heap keeps goes back the same way.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,12 +14,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/late_release.h"
+#include "platform/heap_policy.h"
 #include "platform/memory_return.h"
 #include "tests/support/test_support.h"
 
@@ -201,53 +202,77 @@ TEST(MemoryReturn, ALongDragGivesNothingBackUntilTheInputIsQuiet)
     EXPECT_EQ(quietAtGiveBack.size(), 1u);
 }
 
-// The heap's top kept between frames: freed, it stays the program's, and so
-// does a block too small for a mapping of its own; the release thread's
-// give-back still hands the top to the system. The settings hold for the
-// whole process, so the case runs in a child of its own, which exits with
-// what it found.
-TEST(MemoryReturn, TheKeptHeapTopStaysUntilGivenBack)
+namespace {
+
+// What the program's heap (heap_policy.h) must do, from a fresh start: a
+// freed block, small or far above the C library's largest mmap threshold,
+// serves the next request with the pages it had; 96 MB freed at the heap's
+// top stay; the release thread's give-back hands back that top and the 48 MB a
+// side thread took and freed.
+enum HeapFound {
+    kAsExpected,
+    kNoSetting,
+    kBlockMappedFresh,
+    kTopNotKept,
+    kTopNotGivenBack,
+    kSideHeapKept,
+};
+
+int ProgramHeapFound()
 {
-    SKIP_WITHOUT_GIVING_BACK();
-    enum Found { kAsExpected, kBlockMappedFresh, kTopNotKept, kTopNotGivenBack, kNoSetting };
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (!platform::KeepHeapTopBetweenFrames())
-            _exit(kNoSetting);
-        // A block of 768 KB written, freed and asked for again: written again,
-        // its pages are the ones it had.
-        constexpr std::size_t kBlock = 768 << 10;
+    if (!platform::SetProgramHeap())
+        return kNoSetting;
+    for (const std::size_t bytes : {std::size_t(768) << 10, std::size_t(48) << 20})
         for (int round = 0; round < 2; ++round) {
             const long before = PagesFaulted();
-            std::unique_ptr<char[]> block(new char[kBlock]);
-            std::memset(block.get(), round + 1, kBlock);
-            if (round == 1 && PagesFaulted() - before > long(kBlock / 4096 / 4))
-                _exit(kBlockMappedFresh);
+            std::unique_ptr<char[]> block(new char[bytes]);
+            std::memset(block.get(), round + 1, bytes);
+            if (round == 1 && PagesFaulted() - before > long(bytes / 4096 / 4))
+                return kBlockMappedFresh;
         }
-        // 96 MB of blocks at the top of the heap, nothing above them.
-        std::vector<std::unique_ptr<char[]>> blocks;
-        blocks.reserve(Blocks::kCount);
-        for (int i = 0; i < Blocks::kCount; ++i) {
-            blocks.emplace_back(new char[16384]);
-            std::memset(blocks.back().get(), i, 16384);
-        }
-        const double held = ResidentMB();
-        blocks.clear();
-        const double freed = ResidentMB();
-        if (freed < held - 48)
-            _exit(kTopNotKept);
-        platform::GiveBackLater();
-        platform::WaitForLateReleases();
-        _exit(ResidentMB() < freed - 48 ? kAsExpected : kTopNotGivenBack);
+    // 96 MB of blocks at the top of the heap, nothing above them.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    blocks.reserve(Blocks::kCount);
+    for (int i = 0; i < Blocks::kCount; ++i) {
+        blocks.emplace_back(new char[16384]);
+        std::memset(blocks.back().get(), i, 16384);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    const int found = WEXITSTATUS(status);
-    if (found == kNoSetting)
-        GTEST_SKIP() << "this allocator takes no heap settings";
-    const char* const what[] = {"", "a freed block came back as fresh pages",
-        "freeing the top gave it back at once", "the give-back left the top resident"};
-    EXPECT_EQ(found, kAsExpected) << (found > kAsExpected && found < kNoSetting ? what[found] : "the child failed");
+    const double held = ResidentMB();
+    blocks.clear();
+    const double freed = ResidentMB();
+    if (freed < held - 48)
+        return kTopNotKept;
+    platform::GiveBackLater();
+    platform::WaitForLateReleases();
+    if (ResidentMB() >= freed - 48)
+        return kTopNotGivenBack;
+    // A side thread's blocks, freed by it with nothing above them.
+    std::thread([] {
+        std::vector<std::unique_ptr<char[]>> own;
+        own.reserve(Blocks::kCount / 2);
+        for (int i = 0; i < Blocks::kCount / 2; ++i) {
+            own.emplace_back(new char[16384]);
+            std::memset(own.back().get(), i, 16384);
+        }
+    }).join();
+    const double sideFreed = ResidentMB();
+    platform::GiveBackLater();
+    platform::WaitForLateReleases();
+    return ResidentMB() < sideFreed - 32 ? kAsExpected : kSideHeapKept;
+}
+
+} // namespace
+
+// The settings hold for the whole process and must come before any thread
+// takes memory: the case runs in a fresh run of this program, which exits with
+// what it found (HeapFound).
+TEST(MemoryReturn, TheProgramHeapKeepsFreedMemoryUntilGivenBack)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizers' allocators take no heap settings";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(_exit(ProgramHeapFound()), testing::ExitedWithCode(kAsExpected), "")
+        << "2: a freed block came back as fresh pages, 3: freeing the top gave it back at once, "
+           "4: the give-back left the top resident, 5: it left a side thread's freed memory resident";
 }
