@@ -246,7 +246,15 @@ private:
     bool NearFacesCross() const
     {
         const Pnt3 margin(m_near, m_near, m_near);
-        return m_grid.AnyNear(m_lo - margin, m_hi + margin, [this](int f) {
+        return m_grid.AnyNear(m_lo - margin, m_hi + margin, [this, &margin](int f, const Pnt3& lo, const Pnt3& hi) {
+            // The box kept in the index first: most faces near a fan's box
+            // meet none of its faces' boxes, and their corners stay unread.
+            const Pnt3 flo = lo - margin, fhi = hi + margin;
+            bool meets = false;
+            for (const Tri& n : m_fan)
+                meets = meets || BoxesMeet(flo, fhi, n.lo, n.hi);
+            if (!meets)
+                return false;
             const Face& face = m_w.faces[f];
             return face.visit != m_visit && !face.removed && CrossesNew(face);
         });

@@ -29,15 +29,17 @@ public:
     explicit FaceGrid(ScratchArena& arena)
         : m_faces(arena)
         , m_table(arena)
+        , m_across(arena)
     {
     }
 
-    // Every live face of w, in cells twice the mean face across.
+    // Every live face of w, in cells twice the mean face across, or larger
+    // where more than one face in 128 would not fit them.
     void Build(const Work& w)
     {
         m_faces.assign(static_cast<size_t>(w.nf), Binned());
+        m_across.clear();
         double sum = 0;
-        int live = 0;
         for (int f = 0; f < w.nf; ++f) {
             if (w.faces[f].removed)
                 continue;
@@ -46,10 +48,15 @@ public:
             const double across = std::max({b.hi.x - b.lo.x, b.hi.y - b.lo.y, b.hi.z - b.lo.z});
             if (std::isfinite(across)) {
                 sum += across;
-                ++live;
+                m_across.push_back(across);
             }
         }
-        m_cell = live > 0 ? 2 * sum / live : 0;
+        m_cell = 0;
+        if (!m_across.empty()) {
+            const auto fit = m_across.begin() + static_cast<std::ptrdiff_t>(m_across.size() - 1 - m_across.size() / 128);
+            std::nth_element(m_across.begin(), fit, m_across.end());
+            m_cell = std::max(2 * sum / static_cast<double>(m_across.size()), *fit / 0.8);
+        }
         if (!(m_cell > 0) || !std::isfinite(m_cell))
             m_cell = 1;
         size_t room = 64;
@@ -63,6 +70,9 @@ public:
         for (int f = 0; f < w.nf; ++f)
             if (!w.faces[f].removed)
                 Insert(f);
+        // Built again once the large faces or the cells used grow by as
+        // many again as a build leaves room for.
+        m_largeLimit = m_largeCount + 64 + m_live / 64;
     }
 
     // Face f's corners moved or changed: it goes where it lies now.
@@ -74,7 +84,7 @@ public:
         Binned& b = m_faces[f];
         Box(w, f, b.lo, b.hi);
         Insert(f);
-        if (m_largeCount > 64 + m_live / 64 || 2 * m_used > m_table.size())
+        if (m_largeCount > m_largeLimit || 2 * m_used > m_table.size())
             Build(w);
     }
 
@@ -84,19 +94,19 @@ public:
             Unlink(f);
     }
 
-    // Calls each(f) for every binned face whose box meets [lo, hi] (touching
-    // counts), each once; stops at the first call that returns true and
+    // Calls each(f, flo, fhi) for every binned face f whose box [flo, fhi]
+    // meets [lo, hi] (touching counts), each once; stops at the first call that returns true and
     // returns true then.
     template <typename Each>
     bool AnyNear(const Pnt3& lo, const Pnt3& hi, Each each) const
     {
         for (int f = m_large; f >= 0; f = m_faces[f].next)
-            if (Meets(m_faces[f], lo, hi) && each(f))
+            if (Meets(m_faces[f], lo, hi) && each(f, m_faces[f].lo, m_faces[f].hi))
                 return true;
         if (!(Finite(lo) && Finite(hi))) {
             // A box without a place: every face is looked at.
             for (int f = 0; f < static_cast<int>(m_faces.size()); ++f)
-                if (m_faces[f].where >= 0 && Meets(m_faces[f], lo, hi) && each(f))
+                if (m_faces[f].where >= 0 && Meets(m_faces[f], lo, hi) && each(f, m_faces[f].lo, m_faces[f].hi))
                     return true;
             return false;
         }
@@ -110,7 +120,7 @@ public:
         if (cells > 4.0 * m_live + 64) {
             // A box across most of the part: the faces are looked through.
             for (int f = 0; f < static_cast<int>(m_faces.size()); ++f)
-                if (m_faces[f].where >= 0 && Meets(m_faces[f], lo, hi) && each(f))
+                if (m_faces[f].where >= 0 && Meets(m_faces[f], lo, hi) && each(f, m_faces[f].lo, m_faces[f].hi))
                     return true;
             return false;
         }
@@ -121,7 +131,7 @@ public:
                     if (!slot)
                         continue;
                     for (int f = slot->head; f >= 0; f = m_faces[f].next)
-                        if (Meets(m_faces[f], lo, hi) && each(f))
+                        if (Meets(m_faces[f], lo, hi) && each(f, m_faces[f].lo, m_faces[f].hi))
                             return true;
                 }
         return false;
@@ -237,8 +247,10 @@ private:
     ScratchVector<Slot> m_table;
     size_t m_used = 0;
     int m_large = -1;
-    int m_largeCount = 0;
+    int m_largeCount = 0, m_largeLimit = 0;
     int m_live = 0;
+    // Scratch of a build: the faces across.
+    ScratchVector<double> m_across;
 };
 
 } // namespace decimwork
