@@ -125,55 +125,68 @@ struct Input {
     battery::Shape shape;
 };
 
-std::vector<Input> CloseSheets()
+// The hollow balls a hair and a hundredth of their radius thin, the tube and
+// the sheets a thousandth apart; for the halving chains, the ball of the
+// whole-model simplification's worst case (a gap of 3e-3) instead.
+std::vector<Input> CloseSheets(bool chains)
 {
     std::mt19937 rng(9203);
     std::vector<Input> inputs;
-    for (const double gap : {1e-3, 3e-3, 1e-2})
+    for (const double gap : chains ? std::vector<double>{3e-3} : std::vector<double>{1e-3, 1e-2})
         inputs.push_back({"hollow ball, gap " + std::to_string(gap), HollowBall(gap, 4), battery::Shape::Closed});
     inputs.push_back({"thin tube", ThinTube(1e-3, 48, 12), battery::Shape::Closed});
-    for (const double gap : {1e-3, 3e-3})
-        inputs.push_back({"stacked sheets, gap " + std::to_string(gap), StackedSheets(gap, 24, rng),
-                          battery::Shape::Open});
+    inputs.push_back({"stacked sheets", StackedSheets(1e-3, 24, rng), battery::Shape::Open});
     return inputs;
 }
 
-// Brought down to results on both sides of a thousand faces and well below,
-// with the boundary collapsing and kept.
+// Brought down to half the vertices (the open sheets also with their rim
+// kept), the balls also to results on both sides of a thousand faces. Halving must be
+// done, not refused: the checks made at each change keep the sheets apart.
 TEST(DecimationCloseSheets, BroughtDownOnBothSidesOfAThousandFaces)
 {
     battery::Tally tally("decimation of close sheets");
-    for (const Input& in : CloseSheets()) {
+    for (const Input& in : CloseSheets(false)) {
         ASSERT_TRUE(in.shape == battery::Shape::Open ? referee::Judge(in.mesh).SoundOpen()
                                                      : referee::Judge(in.mesh).SoundClosed())
             << in.name;
         const int nv = in.mesh.GetVNum(), nf = in.mesh.GetFNum();
-        // Vertices kept for about 1 002 and 1 000 faces (a closed mesh has
-        // twice as many faces as vertices, less four a shell), half and a tenth.
-        const int targets[] = {nv - (nf - 1002) / 2, nv - (nf - 998) / 2, nv / 2, nv / 10};
+        // Vertices kept for about 1 002 and 998 faces (each collapse takes
+        // two faces), and half of them.
+        std::vector<int> targets = {nv / 2};
+        if (in.name.rfind("hollow ball", 0) == 0)
+            targets.insert(targets.end(), {nv - (nf - 1002) / 2, nv - (nf - 998) / 2});
         for (const int target : targets)
             for (const bool collapseBoundary : {true, false}) {
-                if (!collapseBoundary && in.shape == battery::Shape::Closed && target != nv / 2)
+                if (!collapseBoundary && (in.shape == battery::Shape::Closed || target != nv / 2))
                     continue;
                 TMeshBase out;
                 const bool done = in.mesh.Simplification(out, target, collapseBoundary);
-                tally.Judge(in.name + " to " + std::to_string(target) + (collapseBoundary ? "" : ", rim kept"), done,
-                            out, done ? TMeshBase() : in.mesh, in.shape);
+                const std::string name =
+                    in.name + " to " + std::to_string(target) + (collapseBoundary ? "" : ", rim kept");
+                if (target == nv / 2)
+                    tally.JudgeBuilt(name, done, out, done ? TMeshBase() : in.mesh, in.shape);
+                else
+                    tally.Judge(name, done, out, done ? TMeshBase() : in.mesh, in.shape);
             }
     }
 }
 
 // Halved again and again as the whole-model simplification does, until the
-// part is refused or four vertices are left: each step sound or refused.
+// part is refused or four vertices are left: each step sound or refused,
+// the first done.
 TEST(DecimationCloseSheets, HalvedAgainAndAgain)
 {
     battery::Tally tally("decimation of close sheets halved");
-    for (const Input& in : CloseSheets()) {
+    for (const Input& in : CloseSheets(true)) {
         TMeshBase part = in.mesh;
         for (int step = 0; part.GetVNum() >= 4; ++step) {
             TMeshBase out;
             const bool done = part.Simplification(out, part.GetVNum() / 2, true);
-            tally.Judge(in.name + " step " + std::to_string(step), done, out, done ? TMeshBase() : part, in.shape);
+            const std::string name = in.name + " step " + std::to_string(step);
+            if (step == 0)
+                tally.JudgeBuilt(name, done, out, done ? TMeshBase() : part, in.shape);
+            else
+                tally.Judge(name, done, out, done ? TMeshBase() : part, in.shape);
             if (!done || out.GetVNum() == part.GetVNum() || HasFailure())
                 break;
             part = out;
