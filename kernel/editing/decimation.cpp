@@ -16,9 +16,10 @@
 // The working records are in decimation_work.h, the check that a change keeps
 // the surface clear of itself in decimation_crossing.h, the queue of the
 // candidates in decimation_queue.h, the collapses themselves in
-// decimation_collapses.h, the writing of the result in decimation_result.cpp;
-// a run of them over a mesh, and the run again where folds or sharp changes
-// call for it, here.
+// decimation_collapses.h, the index of the faces by place that the check
+// asks in decimation_face_grid.h, the writing of the result in
+// decimation_result.cpp; a run of them over a mesh, the judgement of the
+// whole result and the run again where it fails, here.
 #include "kernel/editing/decimation.h"
 
 #include <algorithm>
@@ -46,11 +47,6 @@ using namespace decimwork;
 
 namespace {
 
-// The most faces a decimation made again judges against every face.
-constexpr int kEveryFaceLimit = 20000;
-// The most faces a result is judged whole at wherever it lies.
-constexpr int kJudgedWhole = 1000;
-
 // The kept working records as the records the flips work on. They come after
 // the compaction, which left no removed record: an index names a record that
 // is there when it is in range.
@@ -75,29 +71,12 @@ struct KeptRecords {
     void AddAdjF(int v, int f) { w.adjF.Append(v, f); }
     void DelAdjF(int v, int f) { w.adjF.RemoveFirst(v, f); }
     bool MayFlip(int d, int f, int p, int q, int s, int u) { return !crossing.FlipCrosses(d, f, p, q, s, u); }
+    void Flipped(int d, int f) { crossing.Flipped(d, f); }
 };
 
 // The bytes of a decimation's working memory: records, adjacency lists,
 // queue, renumbering and the result's normals, so that one mapping holds it
 // all (an arena that runs out takes a second one as large).
-// A face whose height is below a ten-thousandth of its longest side.
-bool HasHairlineFace(const TMeshBase& m)
-{
-    const int nv = m.GetVNum();
-    for (int f = 0; f < m.GetFNum(); ++f) {
-        const int a = m.GetF(f).p(0), b = m.GetF(f).p(1), c = m.GetF(f).p(2);
-        if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv)
-            continue;
-        const Pnt3 &pa = m.GetV(a).Pos(), &pb = m.GetV(b).Pos(), &pc = m.GetV(c).Pos();
-        const double longest =
-            std::max({(pb - pa).SquareMagnitude(), (pc - pb).SquareMagnitude(), (pa - pc).SquareMagnitude()});
-        // Twice the area over the longest side squared is the height over it.
-        if ((pb - pa).Cross(pc - pa).Magnitude() < 1e-4 * longest)
-            return true;
-    }
-    return false;
-}
-
 size_t WorkingBytes(const TMeshBase& in)
 {
     const size_t nv = static_cast<size_t>(in.GetVNum());
@@ -112,17 +91,19 @@ size_t WorkingBytes(const TMeshBase& in)
     const size_t perFace = sizeof(Face) + 2 * sizeof(int);
     // Alignment and the arena's gaps between allocations.
     const size_t slack = 64 * 1024;
-    return nv * perVertex + ne * perEdge + nf * perFace + lists + CandidateQueue::ReservedBytes(ne) + slack;
+    // The index of the faces by place (FaceGrid): a record a face and a
+    // table of up to eight slots a face.
+    const size_t grid = nf * (64 + 8 * 16);
+    return nv * perVertex + ne * perEdge + nf * perFace + lists + CandidateQueue::ReservedBytes(ne) + grid + slack;
 }
 
-// One decimation of `in` into `out`, as DecimateMeasured, with the crossing
-// checks near folds and at sharp changes only, or (`everywhere`) at every
-// collapse and flip. `judgeWhole` is set when the result wants judging whole:
-// the checks ran near folds, or few faces are left.
+// One decimation of `in` into `out`, as DecimateMeasured. Each collapse and
+// flip is judged against the faces near it; with `near` positive, a change
+// that lays a face nearer than that to a face it shares no corner with is
+// refused too.
 bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapseBoundary, EdgeChoice choice,
-                  double* lengthSum, bool everywhere, bool& judgeWhole)
+                  double* lengthSum, double near)
 {
-    judgeWhole = false;
     const int nv = in.GetVNum();
     if (target >= nv) {
         if (&out != &in)
@@ -133,23 +114,15 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
     const TMeshBase* source = &in;
     TMeshBase copy;
     bool normalsWritten = false;
-    // The result's vertices about the sharp changes, when it is not judged whole.
-    std::vector<char> sharp;
     {
         // The working memory goes before the edges are built, so that their
         // own working memory can reuse it instead of fresh pages.
         ScratchArena arena(WorkingBytes(in));
         Work work(in, arena);
-        if (everywhere)
-            work.MarkEverywhere();
-        judgeWhole = work.anyFold;
         if (lengthSum)
             *lengthSum = work.lengthSum;
         CrossingCheck crossing(work, arena);
-        // Judging every face at every change costs the face count each time:
-        // parts of the size a user models, not large imports.
-        if (everywhere && work.nf <= kEveryFaceLimit)
-            crossing.ReachEveryFace(RoundingDistance(in));
+        crossing.KeepApartBy(near);
         const bool collapsed = Collapser(work, collapseBoundary, choice, crossing, arena).Run(nv, target) < nv;
         if (!collapsed) {
             // Nothing collapsed: hand back a plain copy.
@@ -164,17 +137,9 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
         // Compaction and flips on the working records; the result is written once.
         const Renumbering renumbering(work, arena);
         work.Compact(renumbering);
+        crossing.Renumbered();
         KeptRecords records{work, crossing};
         FlipEdges(records);
-        // Few faces left are large against the part's bends, and a change
-        // can reach past the faces about it: such a result is judged whole,
-        // which costs little at that size.
-        judgeWhole = judgeWhole || work.nf <= kJudgedWhole;
-        if (!judgeWhole && work.anySharpChange) {
-            sharp.assign(static_cast<size_t>(work.nv), 0);
-            for (int v = 0; v < work.nv; ++v)
-                sharp[static_cast<size_t>(v)] = work.verts[v].sharpChange;
-        }
         normalsWritten = WriteKept(*source, work, renumbering, out, arena);
     }
     CopyMeshValues(*source, out);
@@ -184,12 +149,6 @@ bool DecimateOnce(const TMeshBase& in, TMeshBase& out, int target, bool collapse
     if (!normalsWritten)
         out.ComputeNormals(false, true);
     out.SetBoundaryFlag(0, 0, 0);
-    // On a larger result a sharp change can still reach past the faces about
-    // it, to a face far along the surface but near in space (another shell,
-    // the other side of a thin part): the faces it moved are judged against
-    // the whole result, and the result is judged whole when they cross.
-    if (!sharp.empty() && static_cast<int>(sharp.size()) == out.GetVNum() && !MovedFacesClear(out, sharp))
-        judgeWhole = true;
     return true;
 }
 
@@ -241,28 +200,18 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
     // A source that is also the result is read from a copy while it is written.
     TMeshBase copy;
     const TMeshBase& source = &out == &in ? (copy = in) : in;
-    bool judgeWhole = false;
-    if (!DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, false, judgeWhole))
+    if (!DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, 0))
         return false;
-    // Each collapse and flip is judged against the faces near it, and faces
+    // Each collapse and flip was judged against the faces near it, and faces
     // that only touch pass there; corners a hair apart (a sliver beside a
-    // needle) can still leave faces lying on or through each other. Where the
-    // part folds, only changes near a fold are judged, and a long sliver from
-    // elsewhere (a fan from a corner of high valence) can reach past a change
-    // that is not; elsewhere only changes that bend the surface sharply are
-    // judged, and only against the faces about their corners, which a change
-    // can reach past once few faces are left. On such parts, and where few
-    // faces are left, the result is judged whole: one that was
-    // clear of itself and no longer is is made again with every change judged
-    // (against every face, on a part of modelling size), and comes back as it
-    // was when that crosses too.
-    // A collapse or flip beside such slivers can also fold two faces back
-    // onto each other within rounding, or lay a face about one end of a
-    // needle's short side within rounding of a face about the other: judged
-    // whole in the same way, each judge asked only where the source passes it;
-    // and so is a result turned inside out.
-    if (!(judgeWhole || HasHairlineFace(source)))
-        return true;
+    // needle) can still leave faces lying on or through each other, fold two
+    // faces back onto each other within rounding, or lay a face about one end
+    // of a needle's short side within rounding of a face about the other; and
+    // the last collapses of a small part can turn it inside out, no face
+    // crossing another. So the result is judged whole, at any size, each judge
+    // asked only where the source passes it: one that fails is made again
+    // with every change also kept beyond rounding of the faces near it, and
+    // comes back as it was when that fails too.
     const double near = RoundingDistance(source);
     const auto clear = [](const TMeshBase& m) { return ClearOfItself(m) && Unfolded(m) && FacesOutward(m); };
     const bool outClear = clear(out), outRounding = ClearBeyondRounding(out, near);
@@ -271,7 +220,7 @@ bool DecimateMeasured(const TMeshBase& in, TMeshBase& out, int target, bool coll
     const bool askClear = clear(source), askRounding = ClearBeyondRounding(source, near);
     if ((outClear || !askClear) && (outRounding || !askRounding))
         return true;
-    if (DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, true, judgeWhole) &&
+    if (DecimateOnce(source, out, target, collapseBoundary, choice, lengthSum, near) &&
         (!askClear || clear(out)) && (!askRounding || ClearBeyondRounding(out, near)))
         return true;
     out = source;

@@ -75,12 +75,10 @@ public:
         , m_choice(choice)
         , m_queue(choice == EdgeChoice::Queue ? static_cast<size_t>(work.ne) : 0, arena)
         , m_crossing(crossing)
-        , m_normals(arena)
     {
         if (m_choice == EdgeChoice::Queue)
             for (int e = 0; e < m_w.ne; ++e)
                 Push(e);
-        m_normals.reserve(64);
     }
 
     // Collapses until `left` reaches target or no edge is eligible; returns the
@@ -217,10 +215,7 @@ private:
                 return false;
             }
             const Pnt3 x = bk ? Pos(ck) : (Pos(cg) + Pos(ck)) * 0.5;
-            // With the boundary collapsing, the sound check works out the
-            // normal of every face the collapse moves; else only of G's.
-            if (FacesStaySound(e, cg, ck, x) &&
-                !m_crossing.CollapseCrosses(e, cg, ck, x, m_collapseBoundary ? &m_normals : nullptr)) {
+            if (FacesStaySound(e, cg, ck, x) && !m_crossing.CollapseCrosses(e, cg, ck, x)) {
                 g = cg;
                 k = ck;
             }
@@ -291,15 +286,13 @@ private:
 
     bool FacesStaySound(int e, int g, int k, const Pnt3& x)
     {
-        m_normals.clear();
         if (!FacesOfStaySound(e, g, x))
             return false;
         return !m_collapseBoundary || FacesOfStaySound(e, k, x);
     }
 
     // The faces of v other than those of edge e, with v moved to x, neither turn
-    // over nor get a corner too sharp or too flat. Their unit normals are
-    // appended to m_normals.
+    // over nor get a corner too sharp or too flat.
     bool FacesOfStaySound(int e, int v, const Pnt3& x)
     {
         for (unsigned i = 0; i < m_w.adjF.Size(v); ++i) {
@@ -322,7 +315,6 @@ private:
             NormalizePair(s2, s3, e2, e3);
             if ((n - face.norm).SquareMagnitude() > kMaxNormalChange)
                 return false;
-            m_normals.push_back(n);
             if (std::fabs(e1.dotmultiple(e2)) > kMaxCornerCos || std::fabs(e3.dotmultiple(e2)) > kMaxCornerCos ||
                 std::fabs(e3.dotmultiple(e1)) > kMaxCornerCos)
                 return false;
@@ -390,8 +382,6 @@ private:
     {
         Edge& edge = E(e);
         Mark(g) = kGone;
-        m_w.verts[k].nearFold |= m_w.verts[g].nearFold;
-        m_w.verts[k].sharpChange |= m_w.verts[g].sharpChange;
         SetChanged(k, kChanged);
         edge.state = kRemoved;
         if (!OnBoundary(k))
@@ -483,6 +473,7 @@ private:
         m_w.adjF.Clear(g);
         edge.f[0] = edge.f[1] = -1;
         edge.v[0] = edge.v[1] = -1;
+        m_crossing.Collapsed(k, faces);
     }
 
     Work& m_w;
@@ -493,8 +484,6 @@ private:
     int m_next = -1;
     CandidateQueue m_queue;
     CrossingCheck& m_crossing;
-    // The unit normals of the faces a collapse moves, as they will lie.
-    ScratchVector<Pnt3> m_normals;
 };
 
 } // namespace decimwork

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "foundation/scratch_arena.h"
+#include "kernel/editing/decimation_face_grid.h"
 #include "kernel/editing/decimation_work.h"
 #include "kernel/editing/rounding_clear.h"
 #include "kernel/geometry/exact_orientation.h"
@@ -122,52 +123,33 @@ inline bool TrianglesCross(const Tri& s, const Tri& t)
     return false;
 }
 
-// The square of the cosine of the widest angle between the normals of the
-// faces a collapse or flip makes and their mean that counts as smooth: 60
-// degrees. A change on a finely meshed surface stays far within it; faces
-// that meet at a sharper angle can lie through each other.
-constexpr double kSmoothCos2 = 0.25;
-
-// Whether new faces cross faces near them outside the change that makes
-// them. The soundness checks of collapses and flips see only the faces they
-// change; where the surface comes close to another part of itself, as at the
-// rim of a part squashed thin, those faces can be pushed through the other
-// side, and where the faces grow large against the surface's bends (a part
-// brought down to a few vertices) a fan can fold through itself or through a
-// face beside it. Near a fold of the source, the faces looked at are those
-// whose boxes meet the box of the new faces, reached through shared vertices
-// from the new faces' corners; elsewhere, where the change bends the surface
-// sharply, the faces around the new faces' corners; a smooth change is not
-// looked at.
+// Whether the faces a collapse or flip makes cross faces near them. The
+// soundness checks of collapses and flips see only the faces they change;
+// where the surface comes close to another sheet of itself (the other side
+// of a thin part, the inner shell of a hollow one, a sheet stacked on
+// another), a collapse to the midpoint of a chord sinks by more than the gap
+// however gently the faces about it bend, and where faces grow large against
+// the surface's bends a fan can fold through itself or through a face beside
+// it. So every change is judged, exactly, against every face whose box meets
+// the box of its new faces, found in an index of the live faces by place that
+// follows every change.
 class CrossingCheck {
 public:
     CrossingCheck(Work& work, ScratchArena& arena)
         : m_w(work)
         , m_fan(arena)
-        , m_todo(arena)
-        , m_normals(arena)
+        , m_grid(arena)
     {
-        m_normals.reserve(64);
+        m_grid.Build(m_w);
     }
 
-    // Every live face is judged against the new ones, not only those reached
-    // from them through faces whose boxes meet theirs: a long sliver fanned
-    // from a far corner can pass through a change with no such path to it.
     // A new face that comes nearer than `near` to a face it shares no corner
     // with (TooNear) counts as crossing it: once the part is moved, it can.
-    void ReachEveryFace(double near)
-    {
-        m_everyFace = true;
-        m_near = near;
-    }
+    void KeepApartBy(double near) { m_near = near; }
 
-    // The collapse of e moving g and k to x. `normals`, when given, holds the
-    // unit normals of all the faces the collapse moves, as they will lie.
-    bool CollapseCrosses(int e, int g, int k, const Pnt3& x, const ScratchVector<Pnt3>* normals)
+    // The collapse of e moving g and k to x.
+    bool CollapseCrosses(int e, int g, int k, const Pnt3& x)
     {
-        const bool wide = m_w.anyFold && (NearFold(g) || NearFold(k) || FanNearFold(g) || FanNearFold(k));
-        if (!wide && normals && Smooth(*normals))
-            return false;
         Begin();
         for (const int v : {g, k})
             for (unsigned i = 0; i < m_w.adjF.Size(v); ++i) {
@@ -187,33 +169,12 @@ public:
                 }
                 AddNew(t);
             }
-        m_w.verts[g].visit = m_visit;
-        m_w.verts[k].visit = m_visit;
-        if (!wide && !normals) {
-            m_normals.clear();
-            for (const Tri& t : m_fan)
-                m_normals.push_back(t.n.Normalize());
-            if (Smooth(m_normals))
-                return false;
-        }
-        MarkSharp(g);
-        MarkSharp(k);
-        for (const Tri& t : m_fan)
-            for (const int v : t.v)
-                MarkSharp(v);
-        if (wide)
-            return FanCrossesItself() || Explore();
-        return FanCrossesItself() || NeighboursCross();
+        return FanCrossesItself() || NearFacesCross();
     }
 
     // The flip of the edge p q of faces d and f to s u.
     bool FlipCrosses(int d, int f, int p, int q, int s, int u)
     {
-        const bool wide = m_w.anyFold && (NearFold(p) || NearFold(q) || NearFold(s) || NearFold(u));
-        if (!wide && FlipSmooth(d, f, p, q, s, u))
-            return false;
-        for (const int v : {p, q, s, u})
-            MarkSharp(v);
         Begin();
         m_w.faces[d].visit = m_visit;
         m_w.faces[f].visit = m_visit;
@@ -226,45 +187,36 @@ public:
             }
             AddNew(t);
         }
-        return wide ? Explore() : NeighboursCross();
+        return NearFacesCross();
     }
+
+    // After a collapse that kept k: the faces about k moved, the removed
+    // faces of the collapsed edge go.
+    void Collapsed(int k, const int (&removed)[2])
+    {
+        for (const int f : removed)
+            m_grid.Remove(f);
+        for (unsigned i = 0; i < m_w.adjF.Size(k); ++i)
+            m_grid.Update(m_w, m_w.adjF.At(k, i));
+    }
+    void Flipped(int d, int f)
+    {
+        m_grid.Update(m_w, d);
+        m_grid.Update(m_w, f);
+    }
+    // After the records were renumbered.
+    void Renumbered() { m_grid.Build(m_w); }
 
 private:
     bool ValidFace(int f) const { return guard::Valid(f, static_cast<unsigned>(m_w.nf)); }
-    // A change judged here only near itself may move v's faces (marked
-    // whether it is taken or refused: a few faces more judged again at the end).
-    void MarkSharp(int v)
-    {
-        if (m_w.ValidVert(v)) {
-            m_w.verts[v].sharpChange = 1;
-            m_w.anySharpChange = true;
-        }
-    }
-    bool NearFold(int v) const { return m_w.ValidVert(v) && m_w.verts[v].nearFold != 0; }
-    // A corner of a face of v is near a fold.
-    bool FanNearFold(int v) const
-    {
-        for (unsigned i = 0; i < m_w.adjF.Size(v); ++i) {
-            const int f = m_w.adjF.At(v, i);
-            if (!ValidFace(f))
-                continue;
-            const Face& face = m_w.faces[f];
-            if (NearFold(face.v[0]) || NearFold(face.v[1]) || NearFold(face.v[2]))
-                return true;
-        }
-        return false;
-    }
     void Begin()
     {
         if (++m_visit == 0) {
-            for (Vert& v : m_w.verts)
-                v.visit = 0;
             for (Face& f : m_w.faces)
                 f.visit = 0;
             m_visit = 1;
         }
         m_fan.clear();
-        m_todo.clear();
     }
     void AddNew(Tri& t)
     {
@@ -276,117 +228,6 @@ private:
         m_lo = Pnt3(std::min(m_lo.x, t.lo.x), std::min(m_lo.y, t.lo.y), std::min(m_lo.z, t.lo.z));
         m_hi = Pnt3(std::max(m_hi.x, t.hi.x), std::max(m_hi.y, t.hi.y), std::max(m_hi.z, t.hi.z));
         m_fan.push_back(t);
-    }
-    // Queues v for a look around unless it was reached already.
-    void Reach(int v)
-    {
-        if (m_w.ValidVert(v) && m_w.verts[v].visit != m_visit) {
-            m_w.verts[v].visit = m_visit;
-            m_todo.push_back(v);
-        }
-    }
-    bool Explore()
-    {
-        if (m_everyFace)
-            return AnyFaceCrosses();
-        for (const Tri& t : m_fan)
-            for (int a = 0; a < 3; ++a)
-                Reach(t.v[a]);
-        for (size_t next = 0; next < m_todo.size(); ++next) {
-            const int w = m_todo[next];
-            for (unsigned i = 0; i < m_w.adjF.Size(w); ++i) {
-                const int f = m_w.adjF.At(w, i);
-                if (!ValidFace(f) || m_w.faces[f].visit == m_visit)
-                    continue;
-                Face& face = m_w.faces[f];
-                face.visit = m_visit;
-                if (face.removed)
-                    continue;
-                bool near = false;
-                if (CrossesNew(face, near))
-                    return true;
-                if (near)
-                    for (int a = 0; a < 3; ++a)
-                        Reach(face.v[a]);
-            }
-        }
-        return false;
-    }
-
-    // The unnormalised normal of face f where it lies now.
-    Pnt3 NormalNow(int f) const
-    {
-        const Face& face = m_w.faces[f];
-        const Pnt3 a = m_w.At(face.v[0]);
-        return (m_w.At(face.v[1]) - a).Cross(m_w.At(face.v[2]) - a);
-    }
-
-    // n lies within the smooth angle of d (of square length dd).
-    static bool Within(const Pnt3& n, const Pnt3& d, double dd)
-    {
-        const double nd = n.dotmultiple(d);
-        return nd > 0 && nd * nd >= kSmoothCos2 * n.SquareMagnitude() * dd;
-    }
-
-    // Every normal lies within the smooth angle of d, which has a length.
-    template <typename Normals>
-    static bool AllWithin(const Normals& normals, const Pnt3& d)
-    {
-        const double dd = d.SquareMagnitude();
-        if (!(dd > 0))
-            return false;
-        for (const Pnt3& n : normals)
-            if (!Within(n, d, dd))
-                return false;
-        return true;
-    }
-
-    // The new faces of a collapse (their unit normals) all lie within the
-    // smooth angle of one direction: their mean, or where more faces lie on
-    // one side of a crease than on the other, the mean turned halfway
-    // towards the normal furthest from it. Their fan then stays a gentle
-    // sheet over that direction's plane, going once round the kept vertex:
-    // no two of its faces can pass through each other, nor, as the faces
-    // about each of its corners go once round that corner, through the faces
-    // beside it.
-    static bool Smooth(const ScratchVector<Pnt3>& normals)
-    {
-        Pnt3 d(0, 0, 0);
-        for (const Pnt3& n : normals)
-            d += n;
-        double dd = d.SquareMagnitude();
-        if (!(dd > 0))
-            return false;
-        const Pnt3* furthest = nullptr;
-        double furthestCos = 2;
-        for (const Pnt3& n : normals)
-            if (!Within(n, d, dd)) {
-                const double c = n.dotmultiple(d);
-                if (c < furthestCos) {
-                    furthestCos = c;
-                    furthest = &n;
-                }
-            }
-        if (!furthest)
-            return true;
-        return AllWithin(normals, d * (1 / std::sqrt(dd)) + *furthest);
-    }
-
-    // The two faces of a flip, before and after it, all lie within the smooth
-    // angle of their mean normal: the flip turns a diagonal of a nearly flat
-    // quad. d gets u for q and f gets s for p, keeping their orientation.
-    bool FlipSmooth(int d, int f, int p, int q, int s, int u) const
-    {
-        Pnt3 n[4] = {NormalNow(d), NormalNow(f), Pnt3(0, 0, 0), Pnt3(0, 0, 0)};
-        for (int which = 0; which < 2; ++which) {
-            const Face& face = m_w.faces[which == 0 ? d : f];
-            const int from = which == 0 ? q : p, to = which == 0 ? u : s;
-            Pnt3 c[3];
-            for (int a = 0; a < 3; ++a)
-                c[a] = m_w.At(face.v[a] == from ? to : face.v[a]);
-            n[2 + which] = (c[1] - c[0]).Cross(c[2] - c[0]);
-        }
-        return AllWithin(n, n[0] + n[1] + n[2] + n[3]);
     }
 
     // Two new faces cross each other: faces of the fan that share only the
@@ -400,44 +241,26 @@ private:
         return false;
     }
 
-    // The new faces against the faces around their corners, the faces that
-    // share a corner with them (an edge of one through the inside of the
-    // other). A farther face that a change reaches past is left to the
-    // judgement of the result: whole where few faces are left, else the faces
-    // about such changes against all of it.
-    bool NeighboursCross()
+    // A live face that the change does not replace, near the new faces,
+    // crosses one of them.
+    bool NearFacesCross() const
     {
-        for (const Tri& t : m_fan)
-            for (int a = 0; a < 3; ++a)
-                Reach(t.v[a]);
-        bool near = false;
-        for (const int w : m_todo)
-            for (unsigned i = 0; i < m_w.adjF.Size(w); ++i) {
-                const int f = m_w.adjF.At(w, i);
-                if (!ValidFace(f) || m_w.faces[f].visit == m_visit)
-                    continue;
-                Face& face = m_w.faces[f];
-                face.visit = m_visit;
-                if (!face.removed && CrossesNew(face, near))
-                    return true;
-            }
-        return false;
-    }
-
-    bool AnyFaceCrosses()
-    {
-        bool near = false;
-        for (int f = 0; f < m_w.nf; ++f) {
+        const Pnt3 margin(m_near, m_near, m_near);
+        return m_grid.AnyNear(m_lo - margin, m_hi + margin, [this, &margin](int f, const Pnt3& lo, const Pnt3& hi) {
+            // The box kept in the index first: most faces near a fan's box
+            // meet none of its faces' boxes, and their corners stay unread.
+            const Pnt3 flo = lo - margin, fhi = hi + margin;
+            bool meets = false;
+            for (const Tri& n : m_fan)
+                meets = meets || BoxesMeet(flo, fhi, n.lo, n.hi);
+            if (!meets)
+                return false;
             const Face& face = m_w.faces[f];
-            if (face.visit != m_visit && !face.removed && CrossesNew(face, near))
-                return true;
-        }
-        return false;
+            return face.visit != m_visit && !face.removed && CrossesNew(face);
+        });
     }
 
-    // Whether the face crosses one of the new ones; `near` tells whether its
-    // box meets theirs.
-    bool CrossesNew(const Face& face, bool& near) const
+    bool CrossesNew(const Face& face) const
     {
         Tri t;
         for (int a = 0; a < 3; ++a) {
@@ -446,9 +269,6 @@ private:
         }
         t.Bound();
         const Pnt3 margin(m_near, m_near, m_near);
-        near = BoxesMeet(t.lo - margin, t.hi + margin, m_lo, m_hi);
-        if (!near)
-            return false;
         for (const Tri& n : m_fan) {
             if (!BoxesMeet(t.lo - margin, t.hi + margin, n.lo, n.hi))
                 continue;
@@ -468,15 +288,11 @@ private:
     }
 
     Work& m_w;
-    bool m_everyFace = false;
     double m_near = 0;
-    // The new faces and their box, the vertices still to look around, and the
-    // number of the check under way.
+    // The new faces and their box, and the number of the check under way.
     ScratchVector<Tri> m_fan;
     Pnt3 m_lo, m_hi;
-    ScratchVector<int> m_todo;
-    // The normals of the new faces, when the caller has none.
-    ScratchVector<Pnt3> m_normals;
+    FaceGrid m_grid;
     unsigned m_visit = 0;
 };
 

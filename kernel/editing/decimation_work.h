@@ -55,15 +55,6 @@ struct alignas(64) Vert {
     char mayHaveRefused;
     // Scratch of the check of shared neighbours, cleared after each use.
     char neighbour;
-    // Within two rings of a sharp fold of the source (or merged with such a
-    // vertex): where the surface can come close to another part of itself.
-    char nearFold;
-    // A change that bends the surface sharply moved a face about this vertex
-    // (or about a vertex merged with it): such a change is judged only against
-    // the faces near it, so the result's faces here are judged again.
-    char sharpChange;
-    // The last crossing check that reached this vertex.
-    unsigned visit;
 };
 
 // The adjacency lists of every vertex in one pool, a vertex's edges and faces
@@ -238,9 +229,6 @@ struct Work {
             vert.mark = kUntouched;
             vert.mayHaveRefused = 0;
             vert.neighbour = 0;
-            vert.nearFold = 0;
-            vert.sharpChange = 0;
-            vert.visit = 0;
             verts.push_back(vert);
         }
         edges.reserve(static_cast<size_t>(ne));
@@ -277,46 +265,6 @@ struct Work {
             face.visit = 0;
             faces.push_back(face);
         }
-        MarkFolds();
-    }
-
-    // Marks the vertices within two rings of an edge whose faces turn by more
-    // than 90 degrees. A thin part folds so at its rim; on smooth meshes and
-    // on boxes, which make up most input, no vertex is marked and the
-    // crossing checks cost nothing.
-    void MarkFolds()
-    {
-        const double kFoldCos = 0.0;
-        for (const Edge& edge : edges) {
-            if (!guard::Valid(edge.f[0], static_cast<unsigned>(nf)) ||
-                !guard::Valid(edge.f[1], static_cast<unsigned>(nf)) || !ValidVert(edge.v[0]) ||
-                !ValidVert(edge.v[1]))
-                continue;
-            if (faces[edge.f[0]].norm.dotmultiple(faces[edge.f[1]].norm) < kFoldCos) {
-                verts[edge.v[0]].nearFold = verts[edge.v[1]].nearFold = 1;
-                anyFold = true;
-            }
-        }
-        for (char ring = 1; anyFold && ring <= 2; ++ring)
-            for (const Edge& edge : edges) {
-                if (!ValidVert(edge.v[0]) || !ValidVert(edge.v[1]))
-                    continue;
-                char& a = verts[edge.v[0]].nearFold;
-                char& b = verts[edge.v[1]].nearFold;
-                if (a == ring && b == 0)
-                    b = ring + 1;
-                else if (b == ring && a == 0)
-                    a = ring + 1;
-            }
-    }
-
-    // Every vertex counts as near a fold, so that every collapse and flip is
-    // judged against the faces near it.
-    void MarkEverywhere()
-    {
-        for (Vert& v : verts)
-            v.nearFold = 1;
-        anyFold = true;
     }
 
     // Keeps only the kept records, renumbered densely in their order by r
@@ -362,10 +310,6 @@ struct Work {
     Pnt3 At(int v) const { return ValidVert(v) ? verts[v].pos : Pnt3(0, 0, 0); }
 
     int nv, ne, nf;
-    // Some vertex is near a fold.
-    bool anyFold = false;
-    // Some vertex has sharpChange set.
-    bool anySharpChange = false;
     // The source's edge lengths added up in edge order.
     double lengthSum = 0.0;
     ScratchVector<Vert> verts;

@@ -29,6 +29,7 @@ void TMeshBase::Swapping()
         void AddAdjF(int v, int f) { mesh.m_verts[v].AddAdjF(f); }
         void DelAdjF(int v, int f) { mesh.m_verts[v].DelAdjF(f); }
         bool MayFlip(int, int, int, int, int, int) const { return true; }
+        void Flipped(int, int) const {}
     };
     Records records{*this};
     editing::FlipEdges(records);

@@ -10,7 +10,8 @@
 // - the vertex lists: AdjECount(v), AdjE(v, i), AddAdjE(v, e), DelAdjE(v, e),
 //   AddAdjF(v, f), DelAdjF(v, f) (Del removes the first occurrence, Add appends);
 // - MayFlip(d, f, p, q, s, u): whether edge p q of faces d and f may become s u
-//   once every other test allows it.
+//   once every other test allows it; a true answer is followed by the flip,
+//   after which Flipped(d, f) is called.
 // Edges are visited in index order, skipping those that are not there.
 #include <algorithm>
 #include <cmath>
@@ -194,6 +195,7 @@ void FlipEdges(Records& m)
             m.AddAdjF(s, f);
             m.AddAdjE(u, k);
             m.AddAdjF(u, d);
+            m.Flipped(d, f);
         }
 }
 
