@@ -230,7 +230,9 @@ TEST(LocalShapeGui, EachKeyTypedActsOnTheRegionInAFrontView)
     } rows[] = {
         {"Up x3", XK_Up, 3, false, 3.6f, 0},
         {"Down x3", XK_Down, 3, false, 3.0f, 0},
-        {"Up x2", XK_Up, 2, false, 3.4f, 0},
+        // A size no earlier row passed through: the screen before a row may
+        // still show one of the last row's steps.
+        {"Down x2", XK_Down, 2, false, 2.6f, 0},
         {"Home", XK_Home, 1, false, 3.0f, 0},
         {"Right", XK_Right, 1, false, 3.0f, 1},
         {"Shift+Right", XK_Right, 1, true, 3.0f, 3},
@@ -242,6 +244,8 @@ TEST(LocalShapeGui, EachKeyTypedActsOnTheRegionInAFrontView)
     const int half = 110;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
+        // The last row's last frame on the screen first.
+        f.Flush();
         const QImage before = ScreenAround(f, centre, half);
         const double z0 = tool->m_handle.ptPos.z;
         const float factor0 = tool->m_fRadiusFactor;
@@ -411,8 +415,9 @@ TEST(LocalShapeGui, InCurveModeUpAndDownSizeThePullAndHomeOnlyTheRegionShown)
                 QTest::keyClick(f.w, Qt::Key_Up);
         if (c.home)
             QTest::keyClick(f.w, Qt::Key_Home);
-        if (c.up || c.home)
+        if (c.up || c.home) {
             EXPECT_NEAR(tool->m_fRadiusFactor, 3.0f, 1e-4);
+        }
 
         gomb::TMesh& mesh = f.doc.m_model.subToys[0].mesh3D;
         const gomb::TMesh before = mesh;

@@ -128,10 +128,13 @@ TEST(LocalShapeKeys, EachKeyChangesTheRegionFacingTheViewer)
             if (r.pullsBefore == 0) {
                 EXPECT_NEAR(h.ptPos.z, D.z, 1e-4);
             }
-        } else if (factor > r.factor) {
+        } else if (r.pullsBefore == 0 && factor > r.factor) {
+            // On the flat surface a step larger takes the next ring in, a step
+            // smaller gives it up; after pulls the surface around the handle
+            // stretched away from it, and a step may take nothing in.
             EXPECT_GT(region.size(), regionBefore.size());
             EXPECT_TRUE(std::includes(region.begin(), region.end(), regionBefore.begin(), regionBefore.end()));
-        } else if (factor < r.factor) {
+        } else if (r.pullsBefore == 0 && factor < r.factor) {
             EXPECT_LT(region.size(), regionBefore.size());
             EXPECT_TRUE(std::includes(regionBefore.begin(), regionBefore.end(), region.begin(), region.end()));
         }
