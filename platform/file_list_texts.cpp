@@ -49,8 +49,8 @@ QString MimeCommentIn(const QString& mimeName, const QLocale& locale)
     return ofLanguage;
 }
 
-LocaleFileListModel::LocaleFileListModel(const QLocale& locale, QObject* parent)
-    : QIdentityProxyModel(parent), m_locale(locale)
+LocaleFileListModel::LocaleFileListModel(const QLocale& locale, const FileTypeNames& names, QObject* parent)
+    : QIdentityProxyModel(parent), m_locale(locale), m_names(names)
 {
 }
 
@@ -83,6 +83,11 @@ QString LocaleFileListModel::TypeOf(const QFileInfo& info) const
     const auto known = m_types.constFind(path);
     if (known != m_types.constEnd())
         return *known;
+    if (!info.isDir()) {
+        const auto own = m_names.constFind(info.suffix().toLower());
+        if (own != m_names.constEnd())
+            return *own;
+    }
     const QMimeType mime = info.isDir() ? m_mimes.mimeTypeForName(QStringLiteral("inode/directory"))
                                         : m_mimes.mimeTypeForFile(info);
     QString type = MimeCommentIn(mime.name(), m_locale);
@@ -94,12 +99,12 @@ QString LocaleFileListModel::TypeOf(const QFileInfo& info) const
     return type;
 }
 
-void ShowFileListIn(QFileDialog& dialog, const QLocale& locale)
+void ShowFileListIn(QFileDialog& dialog, const QLocale& locale, const FileTypeNames& names)
 {
     if (locale.language() == QLocale::English || locale.language() == QLocale::C)
         return;
     // The dialog owns it.
-    dialog.setProxyModel(new LocaleFileListModel(locale, &dialog));
+    dialog.setProxyModel(new LocaleFileListModel(locale, names, &dialog));
 }
 
 } // namespace platform

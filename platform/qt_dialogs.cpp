@@ -16,8 +16,10 @@ namespace platform {
 
 namespace {
 
-// The interface's language, for the file dialogs' lists.
+// The interface's language and the program's names of its file types in it,
+// for the file dialogs' lists.
 QLocale g_interfaceLocale = QLocale::c();
+FileTypeNames g_typeNames;
 
 bool OnGuiThread()
 {
@@ -83,7 +85,7 @@ std::optional<std::string> QtFileDialog(const FileDialogRequest& request)
     if (!OnGuiThread())
         return std::nullopt;
     QFileDialog dialog(QApplication::activeWindow(), QString::fromUtf8(request.title.c_str()));
-    ShowFileListIn(dialog, g_interfaceLocale);
+    ShowFileListIn(dialog, g_interfaceLocale, g_typeNames);
     dialog.setAcceptMode(request.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(request.save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.overwritePrompt);
@@ -120,9 +122,12 @@ void QtWaitCursor(bool busy)
 
 } // namespace
 
-void InstallQtDialogs(const std::string& interfaceLocale)
+void InstallQtDialogs(const std::string& interfaceLocale, const std::map<std::string, std::string>& typeNames)
 {
     g_interfaceLocale = QLocale(QString::fromStdString(interfaceLocale));
+    g_typeNames.clear();
+    for (const auto& [suffix, name] : typeNames)
+        g_typeNames.insert(QString::fromStdString(suffix).toLower(), QString::fromUtf8(name.c_str()));
     SetPrompter(MessageBoxPrompter);
     SetFileDialog(QtFileDialog);
     SetWaitCursorHook(QtWaitCursor);

@@ -199,6 +199,25 @@ std::string DesktopEntryText(const std::string& programPath, const DesktopEntry&
     return text;
 }
 
+std::map<std::string, std::string> FileTypeNames(const std::string& locale)
+{
+    if (locale.rfind("zh", 0) != 0)
+        return {};
+    return {
+        {"toy", "玩具工程文件"},
+        {"tob", "部件库文件"},
+        {"obj", "OBJ 三维模型"},
+        {"mtl", "OBJ 材质库"},
+        {"png", "PNG 图片"},
+        {"jpg", "JPEG 图片"},
+        {"jpeg", "JPEG 图片"},
+        {"bmp", "BMP 图片"},
+        {"tga", "TGA 图片"},
+        {"tif", "TIFF 图片"},
+        {"tiff", "TIFF 图片"},
+    };
+}
+
 std::string MimePackageText()
 {
     std::string text;

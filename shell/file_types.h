@@ -7,6 +7,7 @@
 // application for both types; and the program's icon in the user's hicolor theme,
 // which the entries name by its theme name. Nothing here needs more rights than the
 // user's own.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ constexpr const char* kProgramName = "Quillon";
 constexpr const char* kIconName = "quillon";
 // First line of every project file this system writes.
 constexpr const char* kProjectMagic = "Quillon project file";
+
+// The names the file dialogs' lists give the types the program writes and reads
+// (projects, part libraries, OBJ meshes with their material files, the picture
+// kinds), by suffix in lower case, in the interface language of locale ("zh_CN");
+// empty for a language the program has no names in (the desktop's own serve).
+std::map<std::string, std::string> FileTypeNames(const std::string& locale);
 
 struct Targets {
     std::string dataHome;    // applications/ and mime/ go below it

@@ -70,5 +70,5 @@ void PrepareProgram(const std::vector<std::string>& args)
     QGuiApplication::setDesktopFileName(
         QString::fromLatin1(filetypes::kToyDesktopId).section(QLatin1Char('.'), 0, 0));
     platform::InstallQtTranslations(kInterfaceLocale);
-    platform::InstallQtDialogs(kInterfaceLocale);
+    platform::InstallQtDialogs(kInterfaceLocale, filetypes::FileTypeNames(kInterfaceLocale));
 }

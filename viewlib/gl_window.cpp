@@ -8,6 +8,7 @@
 #include <QPlatformSurfaceEvent>
 #include <QWheelEvent>
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QPointer>
 #include <QWidget>
@@ -297,6 +298,50 @@ bool KeyboardInViewOf(const QWidget* widget)
 CGLWindow* CViewFocusKeeper::LastFocused()
 {
     return g_lastFocused.data();
+}
+
+CViewFocusKeeper::CViewFocusKeeper(QObject* parent) : QObject(parent)
+{
+    static bool watching = false;
+    if (watching || !qGuiApp)
+        return;
+    watching = true;
+    // Queued: the focus widget of the window just activated is set after the
+    // window changes.
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp,
+        [] { TakeBackFromTopLevel(); }, Qt::QueuedConnection);
+}
+
+void CViewFocusKeeper::TakeBackFromTopLevel()
+{
+    QWindow* focusWindow = QGuiApplication::focusWindow();
+    if (!focusWindow || dynamic_cast<CGLWindow*>(focusWindow))
+        return;
+    // The view that last had the keyboard, else the first shown view of the
+    // window that has it now, takes it: from the top-level window itself, and
+    // from the pane or the container that hold the view. Anything else there
+    // to type into keeps it.
+    QWidget* focus = QApplication::focusWidget();
+    auto takes = [&](CGLWindow* view) {
+        QWidget* container = view ? view->Container() : nullptr;
+        if (!container || !container->isVisible())
+            return false;
+        QWidget* top = container->window();
+        if (focusWindow != top->windowHandle())
+            return false;
+        return !focus || focus == top || focus == container || focus->isAncestorOf(container);
+    };
+    CGLWindow* view = g_lastFocused.data();
+    if (!takes(view)) {
+        view = nullptr;
+        for (QWindow* w : QGuiApplication::allWindows())
+            if (auto* candidate = dynamic_cast<CGLWindow*>(w); candidate && takes(candidate)) {
+                view = candidate;
+                break;
+            }
+    }
+    if (view)
+        view->requestActivate();
 }
 
 bool CViewFocusKeeper::eventFilter(QObject* watched, QEvent* e)

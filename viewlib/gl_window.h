@@ -94,13 +94,20 @@ private:
 // Keeps the keyboard with the view that had it: when its top-level window is
 // activated again, Qt would give the keyboard to the first view's container.
 // Installed on a view's container; swallows that focus and re-activates the
-// view window that last had the keyboard.
+// view window that last had the keyboard. And whenever that top-level window
+// gets the keyboard with nothing in it to type into (the window manager
+// activating it, a menu closing), Qt leaves the keys with the top-level window,
+// its pane or the view's container, none of which passes them on: the view
+// window takes them, as at start.
 class CViewFocusKeeper : public QObject {
 public:
-    explicit CViewFocusKeeper(QObject* parent) : QObject(parent) {}
+    explicit CViewFocusKeeper(QObject* parent);
     bool eventFilter(QObject* watched, QEvent* e) override;
     // The view window that last had the keyboard (null when it is gone).
     static CGLWindow* LastFocused();
+
+private:
+    static void TakeBackFromTopLevel();
 };
 
 // The view window that has the keyboard (null when another window has it).

@@ -263,7 +263,7 @@ void CDrawFrame::OnSketchColour()
     if (!ToyActive())
         return;
     ToolSettings& tools = m_pToyView->Tools();
-    ChooseViewColour(tools.SketchColor(), [&tools](std::uint32_t c) { tools.ChooseSketchColor(c); });
+    ChooseViewColour(tools.SketchColor(), [&tools](std::uint32_t c) { tools.SetSketchColor(c); });
 }
 
 bool CDrawFrame::ChooseViewColour(std::uint32_t& colour)

@@ -14,19 +14,13 @@ public:
     // The paint brush and the flattening brush, in pixels.
     int brushRadius = 15;
 
-    // The sketch lines' colour. Once the user has chosen one, the free-hand
-    // tool draws its strokes in it too; until then they keep the tool's own blue.
+    // The colour of the editable sketch's lines (草图线颜色); the free-hand
+    // tool's strokes keep the tool's own blue.
     uint32_t SketchColor() const { return m_sketchColor; }
-    bool SketchColorChosen() const { return m_sketchColorChosen; }
-    void ChooseSketchColor(uint32_t colour)
-    {
-        m_sketchColor = colour;
-        m_sketchColorChosen = true;
-    }
+    void SetSketchColor(uint32_t colour) { m_sketchColor = colour; }
 
 private:
     uint32_t m_sketchColor = 0x000000;
-    bool m_sketchColorChosen = false;
 };
 
 // The sketch's switches, set from the frame's menus and read by the tools.

@@ -131,6 +131,51 @@ TEST(FileListTexts, ListColumnsSpeakTheLocale)
     }
 }
 
+// The program's own names of its types go before the desktop's descriptions,
+// whatever the suffix's case; a folder named like such a file stays a folder.
+TEST(FileListTexts, TheProgramsOwnTypesGoByItsNames)
+{
+    App app;
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "sub.obj");
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("a.obj"), "v 0 0 0\n"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("b.PNG"), "x"));
+    ASSERT_TRUE(testsupport::WriteFile(dir.file("c.txt"), "x"));
+    QFileSystemModel files;
+    const QLocale chinese(QStringLiteral("zh_CN"));
+    const platform::FileTypeNames names{{QStringLiteral("obj"), QString::fromUtf8("OBJ 三维模型")},
+        {QStringLiteral("png"), QString::fromUtf8("PNG 图片")}};
+    platform::LocaleFileListModel list(chinese, names);
+    list.setSourceModel(&files);
+    const QString path = QString::fromStdString(dir.path().string());
+    files.setRootPath(path);
+    const QDeadlineTimer limit(testsupport::kEventWaitMs);
+    while (list.rowCount(list.mapFromSource(files.index(path))) < 4 && !limit.hasExpired()) {
+        if (files.canFetchMore(files.index(path)))
+            files.fetchMore(files.index(path));
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const QModelIndex root = list.mapFromSource(files.index(path));
+    ASSERT_EQ(list.rowCount(root), 4);
+    const struct {
+        const char* name;
+        QString type;
+    } rows[] = {
+        {"a.obj", QString::fromUtf8("OBJ 三维模型")},
+        {"b.PNG", QString::fromUtf8("PNG 图片")},
+        {"c.txt", QString::fromUtf8("纯文本文档")},
+        {"sub.obj", QString::fromUtf8("文件夹")},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.name);
+        int row = 0;
+        while (row < 4 && list.index(row, 0, root).data().toString() != QLatin1String(r.name))
+            ++row;
+        ASSERT_LT(row, 4);
+        EXPECT_EQ(list.index(row, 2, root).data().toString(), r.type);
+    }
+}
+
 // Only an interface in another language than English puts its texts in the list.
 TEST(FileListTexts, OnlyAnotherLanguageReplacesTheList)
 {

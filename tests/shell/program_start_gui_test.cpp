@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "platform/command_registry.h"
 #include "platform/control_id.h"
 #include "platform/paths.h"
+#include "shell/file_types.h"
 #include "shell/program_start.h"
 #include "shell/splash_wnd.h"
 #include "tests/shell/program_test_fixture.h"
@@ -241,6 +243,61 @@ TEST_F(ProgramTest, TheFileDialogsListSpeaksTheInterfaceLanguage)
     EXPECT_FALSE(project.size.contains(QStringLiteral("byte"))) << project.size.toStdString();
 
     Manager().CloseProject(false);
+    app.reset();
+}
+
+// Every type the program writes and reads is listed under a Chinese name of
+// the program's own in its file dialogs (the desktop describes the OBJ mesh in
+// English only, and the part library not at all): the picture dialog's list
+// with "所有文件(*.*)" chosen, over a folder of one file of each kind.
+TEST_F(ProgramTest, TheFileDialogsNameTheProgramsOwnTypesInChinese)
+{
+    PrepareProgram({"--no-splash"});
+    Start();
+    ASSERT_NE(Doc(), nullptr);
+    const fs::path folder = dir.path() / "kinds";
+    fs::create_directories(folder);
+    const std::map<std::string, std::string> names = filetypes::FileTypeNames("zh_CN");
+    ASSERT_FALSE(names.empty());
+    for (const auto& [suffix, name] : names)
+        ASSERT_TRUE(testsupport::WriteFile((folder / ("a." + suffix)).string(), "x\n"));
+    ASSERT_TRUE(testsupport::WriteFile((folder / "B.OBJ").string(), "v 0 0 0\n"));
+
+    std::map<QString, QString> types;
+    QTimer look;
+    look.setInterval(30);
+    QDeadlineTimer limit(testsupport::kEventWaitMs);
+    bool turned = false;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* list = files ? files->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+        if (!list)
+            return;
+        if (!turned) {
+            files->setDirectory(QString::fromStdString(folder.string()));
+            files->selectNameFilter(files->nameFilters().last());
+            turned = true;
+            return;
+        }
+        const QAbstractItemModel* model = list->model();
+        const QModelIndex root = list->rootIndex();
+        types.clear();
+        for (int r = 0; r < model->rowCount(root); ++r)
+            types[model->index(r, 0, root).data().toString()] = model->index(r, 2, root).data().toString();
+        if (types.size() == names.size() + 1 || limit.hasExpired())
+            files->reject();
+    });
+    look.start();
+    EXPECT_TRUE(platform::Commands().Execute(cmd::kLoadPicture));
+    look.stop();
+
+    ASSERT_EQ(types.size(), names.size() + 1);
+    for (const auto& [suffix, name] : names) {
+        const QString file = QString::fromStdString("a." + suffix);
+        EXPECT_EQ(types[file], QString::fromUtf8(name.c_str())) << file.toStdString();
+        EXPECT_TRUE(HasChinese(types[file])) << file.toStdString();
+    }
+    EXPECT_EQ(types[QStringLiteral("B.OBJ")], QString::fromUtf8(names.at("obj").c_str()));
     app.reset();
 }
 

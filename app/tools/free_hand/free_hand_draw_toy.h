@@ -283,8 +283,7 @@ public:
     bool m_bPressed = false;
     bool m_bStroking = false;
     bool m_bStrokeClosed = false;
-    // Blue as a Windows colour reference; the view's sketch colour takes its
-    // place once the user has chosen one.
+    // The strokes' colour: blue as a Windows colour reference.
     uint32_t m_crStroke = 0xFF0000;
     float m_fStrokeWidth = 2.0f;
     SubMode m_nSubMode = SubMode::Outline;

@@ -60,7 +60,7 @@ void FFreeHandDrawToy::Draw(ToolView*)
     glDisable(GL_LIGHTING);
     const Pnt3 lift = ViewDir() * 1000.0;
 
-    ColorRef(m_pView->Tools().SketchColorChosen() ? m_pView->Tools().SketchColor() : m_crStroke);
+    ColorRef(m_crStroke);
     glLineWidth(1.5f * m_fStrokeWidth);
     if (m_nSubMode != SubMode::SketchEdit) {
         glBegin(GL_LINES);
@@ -71,10 +71,9 @@ void FFreeHandDrawToy::Draw(ToolView*)
         glEnd();
     }
 
-    // A picked child's pivot is the joint's handle: pressed there, the child slides
-    // over its parent. No other mode takes it, so no other mode shows it (a part
-    // chosen in the model tree would otherwise carry a red ball in every tool).
-    if (m_pDoc && m_nSubMode == SubMode::JointDeform) {
+    // The pivot of every picked part that hangs under another, in every mode: the
+    // joint's handle, where the child meets its parent.
+    if (m_pDoc) {
         glColor3f(1, 0, 0);
         gomb::XToyModel& model = m_pDoc->Model();
         for (int i = 0; i < int(m_pickedToys.size()); ++i) {

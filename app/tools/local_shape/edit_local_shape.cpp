@@ -81,7 +81,6 @@ void FEditLocalShape::ClearControlCurve()
     m_nSelCtrlPoint = -1;
     m_ctrlCurve.Clear();
     m_handle.Clear();
-    m_pullStart.clear();
     if (m_pTargetMesh)
         for (int v = 0; v < m_pTargetMesh->GetVNum(); ++v)
             m_pTargetMesh->GetV(v).Marked = 0;
@@ -186,7 +185,6 @@ void FEditLocalShape::OnLButtonDown(unsigned flags, const CPoint& point)
                     const int face = FindSurface(point, p);
                     if (face >= 0) {
                         m_handle.Set(p, m_pTargetMesh->GetF(face).Norm(), face);
-                        RememberPullStart();
                         GatherPointRegion();
                         m_nState = 0;
                     }
@@ -206,8 +204,7 @@ void FEditLocalShape::OnLButtonDown(unsigned flags, const CPoint& point)
                         if (face >= 0) {
                             ClearControlCurve();
                             m_handle.Set(p, m_pTargetMesh->GetF(face).Norm(), face);
-                            RememberPullStart();
-                            GatherPointRegion();
+                                GatherPointRegion();
                             m_nState = 0;
                         }
                     }
@@ -322,7 +319,6 @@ bool FEditLocalShape::MakeControlCurve()
     m_ctrlCurve = gomb::C3DSpline(points, faces, 0, false);
     m_ctrlCurve.Create3DSpline(*m_pTargetMesh);
     GatherCurveRegion();
-    RememberPullStart();
     return true;
 }
 

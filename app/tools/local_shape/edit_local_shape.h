@@ -4,7 +4,7 @@
 // - a press on a part chooses it; a press on its surface places a handle there
 //   (point mode);
 // - dragging the handle's point or shaft, or Left and Right, moves the region
-//   around the handle (a key step is a sixth of the region's radius, three with
+//   around the handle (a key step is half a unit along the handle, three with
 //   Shift);
 // - a stroke on the part makes a control curve on its surface (curve mode);
 //   hovering a control point selects it and puts the handle on it; dragging it
@@ -64,8 +64,8 @@ public:
     void GatherPointRegion();
     void GatherCurveRegion();
     void ComputeCurveDistances();
-    // A pull of key steps (step ≠ 0: ±1, ±3 with Shift; each a sixth of the
-    // region's radius) along the handle, or a drag to the window point (step 0).
+    // A key step (step ≠ 0: ±1, ±3 with Shift; half a unit each) along the
+    // handle, or a drag to the window point (step 0).
     void DeformAtHandle(int step, int x, int y);
     void DeformAlongCurve(int step, int x, int y);
     // Shows 模型生成失败！ when a move since the last call was refused.
@@ -107,13 +107,6 @@ public:
     // A move of this drag or key press was refused (the part would have passed
     // through itself); the user is told once the button or the key is up.
     bool m_bRefused = false;
-    // The target mesh's vertices where the handle or the curve was placed, and
-    // the handle's point then: the pull since then is shown as a tint (a pull
-    // along the view shows no other way), and the point region is measured there.
-    gomb::cvector<gomb::Pnt3> m_pullStart;
-    gomb::Pnt3 m_pullStartPoint;
-    // The mean edge length then: the tint's unit.
-    double m_pullStartEdge = 0;
     bool m_bStrokeActive = false;
     bool m_bStrokeClosed = false;
     gomb::cvector<gomb::Pnt3> m_stroke3D;
@@ -136,8 +129,4 @@ private:
     // The drawing pieces (edit_local_shape_draw.cpp).
     void DrawControlCurve();
     void DrawHandle();
-    void DrawPullTint();
-    // Keeps the target mesh's vertices and the handle's point as they are now:
-    // the tint's zero and where the point region is measured.
-    void RememberPullStart();
 };

@@ -1,9 +1,7 @@
-// The local-shape tool's overlay: the pull tinting the surface, the wire frames
-// with the region in blue, the control curve, the handle and the stroke being
-// drawn.
+// The local-shape tool's overlay: the wire frames with the region in blue, the
+// control curve, the handle and the stroke being drawn.
 #include <GL/gl.h>
 
-#include <algorithm>
 #include <cmath>
 
 #include "app/model/tool_document.h"
@@ -18,13 +16,6 @@ constexpr unsigned long kWireGrey = 0x606060;
 constexpr double kStrokeLift = 1000.0;
 constexpr int kDiscSegments = 32;
 constexpr double kDiscRadius = 0.05;
-
-// The pull tint: pulled out along the handle reddens the surface, pushed in
-// blues it, up to kTintMost at kTintFullEdges mean edge lengths.
-constexpr float kTintMost = 0.7f;
-constexpr float kTintFullEdges = 0.6f;
-constexpr float kOutTint[3] = {1.0f, 0.15f, 0.1f};
-constexpr float kInTint[3] = {0.1f, 0.35f, 1.0f};
 
 void Vertex(const Pnt3& p)
 {
@@ -41,8 +32,6 @@ void ByteColour(float r, float g, float b)
 
 void FEditLocalShape::Draw(ToolView*)
 {
-    if (m_nState == 0 || m_nState == 1 || m_nState == 3 || m_nState == 4)
-        DrawPullTint();
     switch (m_nState) {
     case 1:
     case 4:
@@ -162,47 +151,4 @@ void FEditLocalShape::DrawHandle()
     }
     glEnd();
     glEnable(GL_LIGHTING);
-}
-
-void FEditLocalShape::DrawPullTint()
-{
-    if (!m_pTargetMesh || m_pullStart.size() != unsigned(m_pTargetMesh->GetVNum()))
-        return;
-    const double unit = m_pullStartEdge * kTintFullEdges;
-    if (unit <= 0)
-        return;
-    const gomb::TMeshBase& mesh = *m_pTargetMesh;
-    // Signed share of the pull at each vertex: along the handle when there is
-    // one, else how far the vertex went.
-    auto share = [&](int v) {
-        const Pnt3 moved = mesh.GetV(v).Pos() - m_pullStart[unsigned(v)];
-        const double along = m_handle.bValid ? moved.dotmultiple(m_handle.vNormal) : moved.Magnitude();
-        return float(std::max(-1.0, std::min(1.0, along / unit)));
-    };
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_DEPTH_BUFFER_BIT | GL_POLYGON_BIT);
-    glDisable(GL_LIGHTING);
-    glEnable(GL_BLEND);
-    glDepthMask(GL_FALSE);
-    // Over the part's own faces, under the wires drawn after.
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(-1, -1);
-    glBegin(GL_TRIANGLES);
-    for (int f = 0; f < mesh.GetFNum(); ++f) {
-        const gomb::TFace& face = mesh.GetF(f);
-        float s[3];
-        bool moved = false;
-        for (int k = 0; k < 3; ++k) {
-            s[k] = share(face.p(k));
-            moved = moved || s[k] != 0;
-        }
-        if (!moved)
-            continue;
-        for (int k = 0; k < 3; ++k) {
-            const float* c = s[k] >= 0 ? kOutTint : kInTint;
-            glColor4f(c[0], c[1], c[2], kTintMost * std::fabs(s[k]));
-            Vertex(mesh.GetV(face.p(k)).Pos());
-        }
-    }
-    glEnd();
-    glPopAttrib();
 }

@@ -14,21 +14,26 @@ void FEditLocalShape::OnKeyDown(unsigned key, unsigned repeat, unsigned flags)
     switch (key) {
     case keys::kShift: m_bShiftDown = true; break;
     case keys::kHome:
+        // The default size in every state; the region is gathered again in
+        // point and curve mode, the curve's distances are not taken again (a
+        // vertex that comes into the region by Home does not move).
+        m_fRadiusFactor = localshape::FactorAfterKey(int(key), m_fRadiusFactor);
+        if (m_nState == 0)
+            GatherPointRegion();
+        else if (m_nState == 1)
+            GatherCurveRegion();
+        m_pView->Render();
+        break;
     case keys::kUp:
     case keys::kDown:
-        // Home brings the default size back in every state; Up and Down change
-        // it only while there is a region to show it on.
-        if (key == keys::kHome || m_nState == 0 || curve) {
+        if (m_nState == 0) {
             m_fRadiusFactor = localshape::FactorAfterKey(int(key), m_fRadiusFactor);
-            if (m_nState == 0) {
-                GatherPointRegion();
-            } else if (curve) {
-                GatherCurveRegion();
-                // The pull's weights come from these distances: without them
-                // the region shown and the region that moves would differ.
-                if (m_nSelCtrlPoint >= 0)
-                    ComputeCurveDistances();
-            }
+            GatherPointRegion();
+        } else if (curve) {
+            m_fRadiusFactor = localshape::FactorAfterKey(int(key), m_fRadiusFactor);
+            GatherCurveRegion();
+            if (m_nSelCtrlPoint >= 0)
+                ComputeCurveDistances();
         }
         m_pView->Render();
         break;

@@ -6,30 +6,14 @@
 
 #include "app/tools/local_shape/edit_local_shape.h"
 #include "app/tools/local_shape/local_shape_keys.h"
-#include "kernel/mesh/mesh_base.h"
 #include "platform/key_state.h"
 
 using gomb::Pnt3;
 
 void FEditLocalShape::GatherPointRegion()
 {
-    // Measured on the surface as the handle found it: after a pull, Up must
-    // still grow the region the user sees, and Down shrink it.
     if (m_pTargetMesh)
-        localshape::GatherPointRegionFrom(
-            *m_pTargetMesh, m_handle, m_pullStart, m_pullStartPoint, m_fRadiusFactor, m_vertDistance);
-}
-
-void FEditLocalShape::RememberPullStart()
-{
-    m_pullStartPoint = m_handle.ptPos;
-    // Taken once: the mesh's own mean edge length is taken again after every
-    // release, and the tint of the same pull must not change with it.
-    m_pullStartEdge = m_pTargetMesh ? double(localshape::RegionRadius(*m_pTargetMesh, 1.0f)) : 0.0;
-    m_pullStart.clear();
-    if (m_pTargetMesh)
-        for (int v = 0; v < m_pTargetMesh->GetVNum(); ++v)
-            m_pullStart.push_back(m_pTargetMesh->GetV(v).Pos());
+        localshape::GatherPointRegion(*m_pTargetMesh, m_handle, m_fRadiusFactor, m_vertDistance);
 }
 
 void FEditLocalShape::GatherCurveRegion()
@@ -54,7 +38,7 @@ Pnt3 FEditLocalShape::ProjectOnHandleLine(int x, int y)
 bool FEditLocalShape::StepDisplacement(int step, int x, int y, Pnt3& D)
 {
     if (step != 0) {
-        D = localshape::PullDisplacement(m_handle, localshape::RegionRadius(*m_pTargetMesh, m_fRadiusFactor), step);
+        D = localshape::KeyStepDisplacement(m_handle, step);
         return true;
     }
     if (std::abs(x - m_ptLast.x) < 1 && std::abs(y - m_ptLast.y) < 1)

@@ -33,9 +33,9 @@ float DistanceToSamples(const Pnt3& p, const cvector<Pnt3>& samples, int* segmen
     return float(d);
 }
 
-// Flags the seeds and floods over edges to every vertex whose distance (of its
-// index) is below the bound; visited vertices are never looked at again, and the
-// flood never passes on from a vertex at the bound or beyond.
+// Flags the seeds and floods over edges to every vertex whose distance is below
+// the bound; visited vertices are never looked at again, and the flood never
+// passes on from a vertex at the bound or beyond.
 template <class Distance, class Found>
 void Flood(TMeshBase& mesh, const cvector<int>& seeds, float bound, Distance distance, Found found)
 {
@@ -47,7 +47,7 @@ void Flood(TMeshBase& mesh, const cvector<int>& seeds, float bound, Distance dis
         gomb::TVert& vert = mesh.GetV(v);
         vert.Marked = 1;
         vert.IsVisited() = true;
-        found(v, distance(v));
+        found(v, distance(vert.Pos()));
         queue.push_back(v);
     }
     while (!queue.empty()) {
@@ -61,7 +61,7 @@ void Flood(TMeshBase& mesh, const cvector<int>& seeds, float bound, Distance dis
                 continue;
             gomb::TVert& other = mesh.GetV(m);
             other.IsVisited() = true;
-            const float d = distance(m);
+            const float d = distance(other.Pos());
             if (d < bound) {
                 other.Marked = 1;
                 found(m, d);
@@ -160,13 +160,7 @@ void ClearMarks(TMeshBase& mesh)
     }
 }
 
-namespace {
-
-// The point region with each vertex's distance from the centre taken at the
-// position given for it.
-template <class Position>
-void GatherPointRegionAt(TMeshBase& mesh, const LocalShapeHandle& handle, const Pnt3& centre, Position position,
-    float factor, cvector<float>& dist)
+void GatherPointRegion(TMeshBase& mesh, const LocalShapeHandle& handle, float factor, cvector<float>& dist)
 {
     if (!handle.bValid || !FaceInMesh(mesh, handle.nFace))
         return;
@@ -175,29 +169,11 @@ void GatherPointRegionAt(TMeshBase& mesh, const LocalShapeHandle& handle, const 
     mesh.AverageLenCalculation();
     const float radius = factor * float(mesh.GetAverageELen());
     ClearMarks(mesh);
+    const Pnt3 centre = handle.ptPos;
     Flood(
         mesh, FaceCorners(mesh, handle.nFace), radius,
-        [&](int v) { return float((position(v) - centre).Magnitude()); },
+        [&](const Pnt3& p) { return float((p - centre).Magnitude()); },
         [&](int v, float d) { dist[v] = d; });
-}
-
-} // namespace
-
-void GatherPointRegion(TMeshBase& mesh, const LocalShapeHandle& handle, float factor, cvector<float>& dist)
-{
-    GatherPointRegionAt(
-        mesh, handle, handle.ptPos, [&](int v) { return mesh.GetV(v).Pos(); }, factor, dist);
-}
-
-void GatherPointRegionFrom(TMeshBase& mesh, const LocalShapeHandle& handle, const cvector<Pnt3>& placed,
-    const Pnt3& placedPoint, float factor, cvector<float>& dist)
-{
-    if (placed.size() != unsigned(mesh.GetVNum())) {
-        GatherPointRegion(mesh, handle, factor, dist);
-        return;
-    }
-    GatherPointRegionAt(
-        mesh, handle, placedPoint, [&](int v) { return placed[unsigned(v)]; }, factor, dist);
 }
 
 void GatherCurveRegion(TMeshBase& mesh, gomb::C3DSpline& curve, float factor)
@@ -214,8 +190,7 @@ void GatherCurveRegion(TMeshBase& mesh, gomb::C3DSpline& curve, float factor)
             seeds.push_back(corners[k]);
     }
     Flood(
-        mesh, seeds, radius, [&](int v) { return DistanceToSamples(mesh.GetV(v).Pos(), samples); },
-        [](int, float) {});
+        mesh, seeds, radius, [&](const Pnt3& p) { return DistanceToSamples(p, samples); }, [](int, float) {});
 }
 
 void ComputeCurveDistances(TMeshBase& mesh, gomb::C3DSpline& curve, cvector<float>& dist, cvector<int>& segment)

@@ -69,15 +69,6 @@ void SampleCurve(gomb::cvector<gomb::Pnt3>& out, gomb::CSpline& curve);
 void GatherPointRegion(gomb::TMeshBase& mesh, const LocalShapeHandle& handle, float factor,
     gomb::cvector<float>& dist);
 
-// GatherPointRegion with the distances taken on the surface as it was when the
-// handle was placed: `placed` holds each vertex's position then and placedPoint
-// the handle's point. A pull since then (which stretches the surface away from
-// the moved handle point) then neither shrinks the region the keys size nor
-// changes its fall-off. With `placed` not one position per vertex it is
-// GatherPointRegion.
-void GatherPointRegionFrom(gomb::TMeshBase& mesh, const LocalShapeHandle& handle,
-    const gomb::cvector<gomb::Pnt3>& placed, const gomb::Pnt3& placedPoint, float factor, gomb::cvector<float>& dist);
-
 // Flags the vertices around the control curve: the corners of the control points'
 // faces always, then a flood over edges to every vertex nearer than R to the
 // curve's samples (R is where the weight reaches 0, so the region's rim does not

@@ -29,9 +29,9 @@ int PullSteps(int key, bool shift)
     return 0;
 }
 
-gomb::Pnt3 PullDisplacement(const LocalShapeHandle& handle, float radius, int steps)
+gomb::Pnt3 KeyStepDisplacement(const LocalShapeHandle& handle, int steps)
 {
-    return handle.vNormal * (double(radius) / kPullStepsPerRadius * steps);
+    return handle.vNormal * (kKeyStepLength * steps);
 }
 
 } // namespace localshape

@@ -122,18 +122,36 @@ TEST(LocalShapeGui, HandlePullsTheRegionAndKeysStepAlongIt)
     EXPECT_NEAR((tool->m_handle.ptPos - start).y, D.y, 1.0);
     EXPECT_EQ(f.doc.UndoStepCount(), steps + 1);
 
-    // Shift+Right: three steps of a sixth of the region's radius along the
-    // handle, one undo step at the release.
+    // Up after the drag gathers the region where the pulled surface is now:
+    // each vertex nearer than the radius to the handle's point, with its
+    // distance now.
+    QTest::keyClick(f.w, Qt::Key_Up);
+    const float grown = localshape::RegionRadius(mesh, tool->m_fRadiusFactor);
+    const gomb::TFace& handleFace = mesh.GetF(tool->m_handle.nFace);
+    for (int v = 0; v < mesh.GetVNum(); ++v) {
+        const double d = (mesh.GetV(v).Pos() - tool->m_handle.ptPos).Magnitude();
+        const bool corner = handleFace.p(0) == v || handleFace.p(1) == v || handleFace.p(2) == v;
+        EXPECT_EQ(mesh.GetV(v).Marked == 1, d < grown || corner) << v;
+        if (mesh.GetV(v).Marked == 1) {
+            EXPECT_NEAR(tool->m_vertDistance[unsigned(v)], d, 1e-3) << v;
+        }
+    }
+    QTest::keyClick(f.w, Qt::Key_Down);
+
+    // Shift+Right: three steps of half a unit along the handle, one undo step
+    // at the release.
     const int v0 = mesh.GetF(tool->m_handle.nFace).p(0);
     const double z0 = mesh.GetV(v0).Pos().z;
+    const double handleZ0 = tool->m_handle.ptPos.z;
     QTest::keyPress(f.w, Qt::Key_Shift);
     QTest::keyPress(f.w, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyRelease(f.w, Qt::Key_Right, Qt::ShiftModifier);
     QTest::keyRelease(f.w, Qt::Key_Shift);
-    const float pulled = localshape::RegionRadius(mesh, tool->m_fRadiusFactor);
-    const double w0 = localshape::Weight(tool->m_vertDistance[unsigned(v0)], pulled);
-    EXPECT_NEAR(mesh.GetV(v0).Pos().z - z0, 0.5 * pulled * w0, 0.05);
-    EXPECT_GT(mesh.GetV(v0).Pos().z - z0, 0.3 * pulled);
+    const float radius = localshape::RegionRadius(mesh, tool->m_fRadiusFactor);
+    const double w0 = localshape::Weight(tool->m_vertDistance[unsigned(v0)], radius);
+    EXPECT_NEAR(mesh.GetV(v0).Pos().z - z0, 1.5 * w0, 1e-3);
+    EXPECT_GT(tool->m_handle.ptPos.z - handleZ0, 0.5 * 1.5);
+    EXPECT_LE(tool->m_handle.ptPos.z - handleZ0, 1.5 + 1e-6);
     EXPECT_EQ(f.doc.UndoStepCount(), steps + 2);
     // Home brings the radius back; Down never takes it below zero.
     for (int i = 0; i < 20; ++i)
@@ -180,10 +198,11 @@ int PlainlyDiffer(const QImage& a, const QImage& b)
 }
 
 // In a front view of a part whose face looks at the viewer, each key typed as
-// a user types it shows in the view: Up, Down and Home in the region's size on
-// the wire frame (after pulls too), Left and Right (with Shift or not) in the
-// pulled surface, although the pull runs along the view.
-TEST(LocalShapeGui, EachKeyShowsInAFrontViewOfTheRegion)
+// a user types it reaches the tool: Up, Down and Home show in the region's
+// size on the wire frame (after pulls too); Left and Right (with Shift or not)
+// move the surface under the handle by half a unit a step along the line of
+// sight (a turned view shows it).
+TEST(LocalShapeGui, EachKeyTypedActsOnTheRegionInAFrontView)
 {
     FreeHandView f;
     ASSERT_TRUE(f.s.exposed);
@@ -211,7 +230,9 @@ TEST(LocalShapeGui, EachKeyShowsInAFrontViewOfTheRegion)
     } rows[] = {
         {"Up x3", XK_Up, 3, false, 3.6f, 0},
         {"Down x3", XK_Down, 3, false, 3.0f, 0},
-        {"Up x2", XK_Up, 2, false, 3.4f, 0},
+        // A size no earlier row passed through: the screen before a row may
+        // still show one of the last row's steps.
+        {"Down x2", XK_Down, 2, false, 2.6f, 0},
         {"Home", XK_Home, 1, false, 3.0f, 0},
         {"Right", XK_Right, 1, false, 3.0f, 1},
         {"Shift+Right", XK_Right, 1, true, 3.0f, 3},
@@ -223,6 +244,8 @@ TEST(LocalShapeGui, EachKeyShowsInAFrontViewOfTheRegion)
     const int half = 110;
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
+        // The last row's last frame on the screen first.
+        f.Flush();
         const QImage before = ScreenAround(f, centre, half);
         const double z0 = tool->m_handle.ptPos.z;
         const float factor0 = tool->m_fRadiusFactor;
@@ -248,18 +271,19 @@ TEST(LocalShapeGui, EachKeyShowsInAFrontViewOfTheRegion)
         } else if (r.factorAfter < factor0) {
             EXPECT_LT(RegionSize(mesh), region0);
         }
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return PlainlyDiffer(before, ScreenAround(f, centre, half)) > 150; }, testsupport::kEventWaitMs))
-            << PlainlyDiffer(before, ScreenAround(f, centre, half)) << " pixels changed plainly";
+        if (r.factorAfter != factor0) {
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return PlainlyDiffer(before, ScreenAround(f, centre, half)) > 150; }, testsupport::kEventWaitMs))
+                << PlainlyDiffer(before, ScreenAround(f, centre, half)) << " pixels changed plainly";
+        }
         // The surface under the handle went in or out by about the key's steps
-        // (its face's corners move a little less than the point itself).
-        const double step = localshape::RegionRadius(mesh, tool->m_fRadiusFactor) / 6;
+        // of half a unit (its face's corners move a little less than the point).
         const double went = tool->m_handle.ptPos.z - z0;
         if (r.steps == 0) {
             EXPECT_EQ(went, 0.0);
         } else {
-            EXPECT_GT(went / (r.steps * step), 0.6);
-            EXPECT_LT(went / (r.steps * step), 1.0 + 1e-6);
+            EXPECT_GT(went / (r.steps * 0.5), 0.6);
+            EXPECT_LT(went / (r.steps * 0.5), 1.0 + 1e-6);
         }
     }
 }
@@ -358,21 +382,20 @@ TEST(LocalShapeGui, StrokeMakesAControlCurveAndAMissingToolNeverDraws)
     RegisterAtelionTools();
 }
 
-// In curve mode Home brings the region back to its default size, and a pull
-// then moves all of the region it shows: Home took the vertices' distances to
-// the curve again, as Up and Down do, so those that came back into the region
-// are not left behind.
-// In curve mode the keys that size the region size the one a pull moves: after
-// Down the rows beside the pulled control point fall out of it and stay, after
-// Home they are back in and rise.
-TEST(LocalShapeGui, AfterHomeInCurveModeAPullMovesTheWholeRegionShown)
+// In curve mode Up and Down size the region a pull moves: after Down the rows
+// beside the pulled control point fall out of it and stay, after Up as often
+// they are back in and rise. Home gathers the region again without taking the
+// distances to the curve: the rows it brings back are shown in the region but
+// do not move.
+TEST(LocalShapeGui, InCurveModeUpAndDownSizeThePullAndHomeOnlyTheRegionShown)
 {
     const struct {
         const char* what;
-        bool home, beside;
+        bool up, home, marked, rise;
     } cases[] = {
-        {"Down x10, Home", true, true},
-        {"Down x10", false, false},
+        {"Down x10, Home", false, true, true, false},
+        {"Down x10, Up x10", true, false, true, true},
+        {"Down x10", false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -387,14 +410,21 @@ TEST(LocalShapeGui, AfterHomeInCurveModeAPullMovesTheWholeRegionShown)
         ASSERT_EQ(tool->m_nSelCtrlPoint, 0);
         for (int i = 0; i < 10; ++i)
             QTest::keyClick(f.w, Qt::Key_Down);
-        if (c.home) {
+        if (c.up)
+            for (int i = 0; i < 10; ++i)
+                QTest::keyClick(f.w, Qt::Key_Up);
+        if (c.home)
             QTest::keyClick(f.w, Qt::Key_Home);
-            EXPECT_FLOAT_EQ(tool->m_fRadiusFactor, 3.0f);
+        if (c.up || c.home) {
+            EXPECT_NEAR(tool->m_fRadiusFactor, 3.0f, 1e-4);
         }
 
         gomb::TMesh& mesh = f.doc.m_model.subToys[0].mesh3D;
         const gomb::TMesh before = mesh;
-        QTest::keyClick(f.w, Qt::Key_Right);
+        QTest::keyPress(f.w, Qt::Key_Shift);
+        QTest::keyPress(f.w, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyRelease(f.w, Qt::Key_Right, Qt::ShiftModifier);
+        QTest::keyRelease(f.w, Qt::Key_Shift);
         // Two rows of the grid off the curve, beside the pulled control point.
         int beside = 0;
         for (int v = 0; v < mesh.GetVNum(); ++v) {
@@ -402,11 +432,12 @@ TEST(LocalShapeGui, AfterHomeInCurveModeAPullMovesTheWholeRegionShown)
             if (std::fabs(std::fabs(p.y) - 40) > 1e-6 || std::fabs(p.x - first.x) > 20)
                 continue;
             ++beside;
-            EXPECT_EQ(mesh.GetV(v).Marked, c.beside ? 1 : 0) << v;
-            if (c.beside)
-                EXPECT_GT(mesh.GetV(v).Pos().z - p.z, 1.0) << v;
-            else
-                EXPECT_NEAR(mesh.GetV(v).Pos().z, p.z, 1e-9) << v;
+            EXPECT_EQ(mesh.GetV(v).Marked, c.marked ? 1 : 0) << v;
+            if (c.rise) {
+                EXPECT_GT(mesh.GetV(v).Pos().z - p.z, 1e-3) << v;
+            } else {
+                EXPECT_EQ(mesh.GetV(v).Pos().z, p.z) << v;
+            }
         }
         EXPECT_GT(beside, 0);
     }

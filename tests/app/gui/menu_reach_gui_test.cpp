@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -301,9 +302,9 @@ TEST(MenuReachGui, ModelColourItemSetsTheColourOfNewParts)
     EXPECT_EQ(p.ColourBar()->CurrentColour(), 0x00204080u);
 }
 
-// 草图线颜色 colours the stroke the free-hand tool draws, not only the
-// editable sketch: the stroke keeps its blue until a colour is chosen.
-TEST(MenuReachGui, SketchColourItemColoursTheFreeHandStroke)
+// 草图线颜色 colours the editable sketch; the stroke the free-hand tool draws
+// keeps the tool's own blue whatever colour is chosen.
+TEST(MenuReachGui, SketchColourItemColoursTheSketchAndTheStrokeStaysBlue)
 {
     ReachWindow p;
     ASSERT_TRUE(p.exposed);
@@ -321,7 +322,7 @@ TEST(MenuReachGui, SketchColourItemColoursTheFreeHandStroke)
     // The pixels of the stroke's neighbourhood on screen in each colour, as
     // colour references (red in the low byte).
     const QPoint corner = mouse.At(w / 5 - 10, h / 8 - 10);
-    const QSize size(w / 5 + 20, h / 12 + 20);
+    const QSize size(w / 5 + 20, h / 4 + 20);
     auto count = [&](std::uint32_t ref) {
         const QPoint g = mouse.w->mapToGlobal(corner);
         const QImage shot = mouse.w->screen()->grabWindow(0, g.x(), g.y(), size.width(), size.height()).toImage();
@@ -352,7 +353,20 @@ TEST(MenuReachGui, SketchColourItemColoursTheFreeHandStroke)
     ASSERT_TRUE(Choose(p.main, {QString::fromUtf8("设置(&S)"), QString::fromUtf8("草图线颜色")}));
     EXPECT_EQ(offered, 0u);
     EXPECT_EQ(p.View().Tools().SketchColor(), red);
-    strokeShows(red, blue);
+    strokeShows(blue, red);
+
+    // With the sketch workflow on, a closed stroke becomes the editable sketch,
+    // drawn in the chosen colour.
+    p.View().Sketch().advanceFun = true;
+    std::vector<CPoint> loop;
+    const int cx = w / 5 + w / 10, cy = h / 8 + h / 8, rx = w / 12, ry = h / 10;
+    for (int i = 0; i <= 24; ++i)
+        loop.push_back(CPoint(cx + int(rx * std::cos(i * M_PI / 12)), cy + int(ry * std::sin(i * M_PI / 12))));
+    mouse.Stroke(loop);
+    ASSERT_EQ(p.ToolSubMode(), SubMode::SketchEdit);
+    mouse.Flush();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count(red) > 20; }, testsupport::kEventWaitMs)) << count(red);
+    EXPECT_EQ(count(blue), 0);
 }
 
 TEST(MenuReachGui, UnitAndGridReachTheRulerTheModelSizeAndTheStatusLine)

@@ -429,9 +429,9 @@ TEST(ModelTreeGui, ARebuiltTreeWithEveryPartHiddenSetsShow)
 
 // A part dropped onto another and then chosen in the tree is the tool's picked
 // child. The drop places its pivot where it meets its parent, on its own
-// surface (it lay at the model's origin, in the middle of nothing); only the
-// joint, whose handle it is, draws it.
-TEST(ModelTreeGui, AChildChosenInTheTreeShowsItsPivotOnlyInTheJointWhereItMeetsItsParent)
+// surface (it lay at the model's origin, in the middle of nothing), and every
+// mode draws it there; a picked part without a parent shows none.
+TEST(ModelTreeGui, AChildChosenInTheTreeShowsItsPivotInEveryModeWhereItMeetsItsParent)
 {
     ProgramWindowFixture p;
     ASSERT_TRUE(p.exposed);
@@ -468,12 +468,14 @@ TEST(ModelTreeGui, AChildChosenInTheTreeShowsItsPivotOnlyInTheJointWhereItMeetsI
     // The upper part of the view: the parts and the pivot, not the axes' corner.
     const int side = std::min(W, H * 3 / 4);
     const int left = (W - side) / 2;
-    for (SubMode subMode : {SubMode::Outline, SubMode::Select}) {
+    for (SubMode subMode : {SubMode::Outline, SubMode::Select, SubMode::JointDeform, SubMode::Cut}) {
         tool->m_nSubMode = subMode;
-        EXPECT_EQ(redIn(left, 0, side), 0) << subMode;
+        EXPECT_GT(redIn(left, 0, side), 20) << subMode;
+        EXPECT_EQ(redIn(W / 2 - 15, H / 2 - 15, 31), 0) << "a handle at the model's origin";
     }
-    tool->m_nSubMode = SubMode::JointDeform;
-    EXPECT_GT(redIn(left, 0, side), 20);
-    EXPECT_EQ(redIn(W / 2 - 15, H / 2 - 15, 31), 0) << "a handle at the model's origin";
     tool->m_nSubMode = SubMode::Outline;
+    ClickItem(dlg, ItemNamed(dlg, "Toy0"));
+    ASSERT_EQ(tool->m_pickedToys.size(), 1u);
+    ASSERT_EQ(tool->m_pickedToys[0], 0);
+    EXPECT_EQ(redIn(left, 0, side), 0) << "the parent has no pivot to show";
 }

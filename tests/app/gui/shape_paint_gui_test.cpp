@@ -221,3 +221,46 @@ TEST(ShapePaintGui, AHeartOverTheRimOfATrimmedOpeningPaintsNothingOutsideItsBox)
         EXPECT_TRUE(t.messages.empty());
     }
 }
+
+// An ellipse or a heart dragged out in a box of 100 x 70 pixels whose outline
+// starts beside the sphere (the ellipse at its lowest point, the heart at the
+// notch of its top) and runs a few pixels past the sphere's outline: the stroke
+// is laid round the part, with the bridges along the part's outline inside the
+// box, and paints, as the same box 30 pixels further in does; nothing lies
+// outside the box but the band's width and the bridge's few pixels.
+TEST(ShapePaintGui, AnOutlineAFewPixelsPastThePartsOutlinePaints)
+{
+    ShapePaintView t(3);
+    ASSERT_TRUE(t.s.exposed);
+    const int w = 100, h = 70;
+    const struct {
+        const char* what;
+        unsigned command;
+        double dy; // down (1) or up (-1) from the centre
+        int past; // pixels the box's far side lies past the sphere's outline
+    } cases[] = {
+        {"ellipse, below", modecmd::kEllipsePaint, 1, 7},
+        {"ellipse, below, further out", modecmd::kEllipsePaint, 1, 10},
+        {"ellipse, below, 30 px further in", modecmd::kEllipsePaint, 1, -23},
+        {"heart, above", modecmd::kHeartPaint, -1, 13},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        t.Command(c.command);
+        const double far = t.radius + c.past;
+        const double cy = t.centre.y + c.dy * (far - h / 2.0);
+        const CPoint a(int(t.centre.x - w / 2.0), int(cy - h / 2.0)), b(a.x + w, a.y + h);
+        const int steps = t.doc.UndoIndex();
+        t.DragBox(a, b);
+        const std::vector<Pnt3> inked = t.InkedWindowPoints();
+        EXPECT_GT(inked.size(), 20u);
+        EXPECT_EQ(t.doc.UndoIndex(), steps + 1);
+        double worst = 0;
+        for (const Pnt3& p : inked)
+            worst = std::max(worst, OutsideBox(p, a, b));
+        EXPECT_LE(worst, t.BandPixels() + 10) << inked.size() << " inked texels";
+        EXPECT_TRUE(t.messages.empty());
+        if (t.doc.UndoIndex() > steps)
+            t.doc.Undo();
+    }
+}

@@ -101,46 +101,34 @@ TEST(LocalShapeDeform, PointRegionIsEveryVertexNearerThanTheRadius)
     EXPECT_EQ(untouched.size(), 0u);
 }
 
-// After a pull the region is measured on the surface as it lay when the handle
-// was placed, wherever the surface went since; without those positions (the
-// mesh has other vertices now) it is measured where the surface is.
-TEST(LocalShapeDeform, PointRegionIsMeasuredOnThePlacedSurface)
+// The point region is measured on the surface where it is: after a pull that
+// stretched the surface away from the handle's point, fewer vertices lie within
+// the radius than when the handle was placed, each with its distance now.
+TEST(LocalShapeDeform, PointRegionIsMeasuredWhereTheSurfaceIsNow)
 {
     TMeshBase m = FlatGrid();
-    const LocalShapeHandle h = HandleAt(m, Pnt3(0, 0, 0));
-    cvector<float> expected;
-    localshape::GatherPointRegion(m, h, 3.0f, expected);
-    cvector<int> expectedMarks;
-    cvector<Pnt3> placed;
-    for (int v = 0; v < m.GetVNum(); ++v) {
-        expectedMarks.push_back(m.GetV(v).Marked);
-        placed.push_back(m.GetV(v).Pos());
-    }
-    // The whole surface lifted far above the handle, its edges as long as before.
+    LocalShapeHandle h = HandleAt(m, Pnt3(0, 0, 0));
+    cvector<float> dist;
+    localshape::GatherPointRegion(m, h, 3.0f, dist);
+    int placedRegion = 0;
     for (int v = 0; v < m.GetVNum(); ++v)
-        m.GetV(v).Pos() += Pnt3(0, 0, 5);
-    LocalShapeHandle lifted = h;
-    lifted.ptPos = Pnt3(0, 0, 5);
+        placedRegion += m.GetV(v).Marked;
+    const float r = localshape::RegionRadius(m, 3.0f);
+    ASSERT_TRUE(localshape::DeformAtHandle(m, h, 3.0f, Pnt3(0, 0, 0.5 * r), dist));
 
-    const struct {
-        const char* what;
-        const LocalShapeHandle& handle;
-        cvector<Pnt3> placed;
-        Pnt3 placedPoint;
-    } cases[] = {
-        {"from the placed surface", h, placed, Pnt3(0, 0, 0)},
-        {"from the surface now", lifted, cvector<Pnt3>(), Pnt3(99, 99, 99)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        cvector<float> dist;
-        localshape::GatherPointRegionFrom(m, c.handle, c.placed, c.placedPoint, 3.0f, dist);
-        ASSERT_EQ(dist.size(), expected.size());
-        for (int v = 0; v < m.GetVNum(); ++v) {
-            EXPECT_EQ(m.GetV(v).Marked, expectedMarks[v]) << v;
-            EXPECT_NEAR(dist[v], expected[v], 1e-3) << v;
+    localshape::GatherPointRegion(m, h, 3.0f, dist);
+    const float now = localshape::RegionRadius(m, 3.0f);
+    int region = 0;
+    for (int v = 0; v < m.GetVNum(); ++v) {
+        const double d = (m.GetV(v).Pos() - h.ptPos).Magnitude();
+        region += m.GetV(v).Marked;
+        if (m.GetV(v).Marked) {
+            EXPECT_NEAR(dist[unsigned(v)], d, 1e-3) << v;
+        } else {
+            EXPECT_GE(d, now - 1e-3) << v;
         }
     }
+    EXPECT_LT(region, placedRegion);
 }
 
 TEST(LocalShapeDeform, HandleMoveMovesEachVertexByItsWeight)

@@ -42,29 +42,12 @@ std::set<int> Region(const TMeshBase& m)
     return region;
 }
 
-// The largest angle, in degrees, between a face's normal and the viewing
-// direction: under the view's light a flank must turn well away from the
-// viewer before its shade changes.
-double SteepestTilt(const TMeshBase& m)
-{
-    double most = 0;
-    for (int f = 0; f < m.GetFNum(); ++f) {
-        const gomb::TFace& face = m.GetF(f);
-        const Pnt3 a = m.GetV(face.p(0)).Pos(), b = m.GetV(face.p(1)).Pos(), c = m.GetV(face.p(2)).Pos();
-        Pnt3 n = (b - a).Cross(c - a);
-        n = n * (1.0 / n.Magnitude());
-        most = std::max(most, std::acos(std::min(1.0, std::fabs(n.z))) * 180 / M_PI);
-    }
-    return most;
-}
-
 } // namespace
 
 // Each key as the tool takes it with a handle placed (point mode), on a fresh
 // region and after four pulls: Up, Down and Home gather the region again at the
-// new size, measured on the surface as the handle found it, and Left and Right
-// push it in and pull it out along the handle, by a step a user can see along
-// the handle.
+// new size, measured on the surface where it is now, and Left and Right push it
+// in and pull it out along the handle by half a unit a step.
 TEST(LocalShapeKeys, EachKeyChangesTheRegionFacingTheViewer)
 {
     const struct {
@@ -94,18 +77,13 @@ TEST(LocalShapeKeys, EachKeyChangesTheRegionFacingTheViewer)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.name);
         TMeshBase m = FlatGrid();
-        const TMeshBase placed = m;
-        cvector<Pnt3> placedPositions;
-        for (int v = 0; v < m.GetVNum(); ++v)
-            placedPositions.push_back(m.GetV(v).Pos());
         LocalShapeHandle h = HandleAtCentre(m);
         ASSERT_TRUE(h.bValid);
-        const Pnt3 placedPoint = h.ptPos;
         cvector<float> dist;
-        localshape::GatherPointRegionFrom(m, h, placedPositions, placedPoint, r.factor, dist);
+        localshape::GatherPointRegion(m, h, r.factor, dist);
+        // Pulls of three steps each: far enough for the surface to stretch.
         for (int i = 0; i < r.pullsBefore; ++i)
-            ASSERT_TRUE(localshape::DeformAtHandle(
-                m, h, r.factor, localshape::PullDisplacement(h, localshape::RegionRadius(m, r.factor), 1), dist));
+            ASSERT_TRUE(localshape::DeformAtHandle(m, h, r.factor, localshape::KeyStepDisplacement(h, 3), dist));
         const std::set<int> regionBefore = Region(m);
         const TMeshBase before = m;
 
@@ -115,42 +93,48 @@ TEST(LocalShapeKeys, EachKeyChangesTheRegionFacingTheViewer)
         const int steps = localshape::PullSteps(r.key, r.shift);
         EXPECT_EQ(steps, r.steps);
         if (factor != r.factor)
-            localshape::GatherPointRegionFrom(m, h, placedPositions, placedPoint, factor, dist);
+            localshape::GatherPointRegion(m, h, factor, dist);
         const float radius = localshape::RegionRadius(m, factor);
         Pnt3 D;
         if (steps != 0) {
-            D = localshape::PullDisplacement(h, radius, steps);
+            D = localshape::KeyStepDisplacement(h, steps);
             ASSERT_TRUE(localshape::DeformAtHandle(m, h, factor, D, dist));
         }
 
         const std::set<int> region = Region(m);
         for (int v = 0; v < m.GetVNum(); ++v) {
-            const double d = (placed.GetV(v).Pos() - placedPoint).Magnitude();
+            const double d = (before.GetV(v).Pos() - h.ptPos).Magnitude();
             const bool corner = m.GetF(h.nFace).p(0) == v || m.GetF(h.nFace).p(1) == v || m.GetF(h.nFace).p(2) == v;
-            // The region is every vertex that was nearer than the radius when
-            // the handle was placed, at the size the key left.
-            EXPECT_EQ(region.count(v) == 1, d < radius || corner) << v;
+            // A key that sizes the region measures it where the surface is now:
+            // every vertex nearer than the radius to the handle's point.
+            if (factor != r.factor) {
+                EXPECT_EQ(region.count(v) == 1, d < radius || corner) << v;
+                if (region.count(v)) {
+                    EXPECT_NEAR(dist[unsigned(v)], d, 1e-3) << v;
+                }
+            }
             // A pull moves each vertex of the region along the handle by its
             // weight of the key's displacement; nothing else moves.
-            const double weight = region.count(v) ? localshape::Weight(float(d), radius) : 0.0;
+            const double weight = region.count(v) ? localshape::Weight(dist[unsigned(v)], radius) : 0.0;
             const Pnt3 moved = m.GetV(v).Pos() - before.GetV(v).Pos();
             EXPECT_NEAR(moved.x, 0.0, 1e-9) << v;
             EXPECT_NEAR(moved.y, 0.0, 1e-9) << v;
             EXPECT_NEAR(moved.z, weight * D.z, 1e-4) << v;
         }
         if (steps != 0) {
-            // A sixth of the region's radius a step, along the handle.
-            EXPECT_NEAR(D.z, steps * radius / 6.0, 1e-4);
+            // Half a unit a step, along the handle; the region stays.
+            EXPECT_NEAR(D.z, 0.5 * steps, 1e-12);
             EXPECT_EQ(region, regionBefore);
-            // The bump's flanks turn far enough from the viewer to change their shade.
             if (r.pullsBefore == 0) {
                 EXPECT_NEAR(h.ptPos.z, D.z, 1e-4);
-                EXPECT_GT(SteepestTilt(m), 10.0 * std::abs(steps));
             }
-        } else if (factor > r.factor) {
+        } else if (r.pullsBefore == 0 && factor > r.factor) {
+            // On the flat surface a step larger takes the next ring in, a step
+            // smaller gives it up; after pulls the surface around the handle
+            // stretched away from it, and a step may take nothing in.
             EXPECT_GT(region.size(), regionBefore.size());
             EXPECT_TRUE(std::includes(region.begin(), region.end(), regionBefore.begin(), regionBefore.end()));
-        } else if (factor < r.factor) {
+        } else if (r.pullsBefore == 0 && factor < r.factor) {
             EXPECT_LT(region.size(), regionBefore.size());
             EXPECT_TRUE(std::includes(regionBefore.begin(), regionBefore.end(), region.begin(), region.end()));
         }
