@@ -43,8 +43,11 @@ public:
     // The document's CleanResource, then its NewProject; on success the manager has
     // no project file any more.
     bool NewProject();
-    // How an open treats the project open before it.
-    enum class CloseCurrent { Ask, WithoutAsking };
+    // How an open treats the project open before it: closed after asking to save
+    // it, closed without asking (the caller asked), or not closed at all, where
+    // the open replaces the new, empty project of the start (the frame keeps the
+    // layout a close would change).
+    enum class CloseCurrent { Ask, WithoutAsking, Never };
     enum class OpenOutcome { NotAProject, CurrentKept, Failed, Opened };
     // The road of every open of a project, whoever asks for it (the Open command,
     // a recent file, a drop, the command line): the file is checked (a file that

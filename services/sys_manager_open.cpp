@@ -105,7 +105,7 @@ CSysManager::OpenOutcome CSysManager::OpenProject(const std::string& path, Close
         return OpenOutcome::NotAProject;
     if (ensureDocument)
         ensureDocument();
-    if (!CloseProject(close == CloseCurrent::Ask))
+    if (close != CloseCurrent::Never && !CloseProject(close == CloseCurrent::Ask))
         return OpenOutcome::CurrentKept;
     return OpenFileVersion(path) ? OpenOutcome::Opened : OpenOutcome::Failed;
 }

@@ -199,7 +199,7 @@ void CQuillonApp::OpenCommandLineFile()
         return;
     }
     if (CSysManager* manager = CSysManager::GetInstance())
-        manager->OpenProject(m_cmdInfo.m_strFileName, CSysManager::CloseCurrent::Ask);
+        manager->OpenProject(m_cmdInfo.m_strFileName, CSysManager::CloseCurrent::Never);
 }
 
 void CQuillonApp::OnFileOpen()
@@ -217,7 +217,8 @@ void CQuillonApp::OnFileOpen()
     if (!chosen || chosen->empty())
         return;
     // A file that is no project opens no document window either.
-    manager->OpenProject(*chosen, CSysManager::CloseCurrent::Ask, m_pMainFrame->m_ensureDocument);
+    // The document window it makes holds a new project, replaced as it is.
+    manager->OpenProject(*chosen, CSysManager::CloseCurrent::Never, m_pMainFrame->m_ensureDocument);
 }
 
 void CQuillonApp::OnOpenRecentFile(int index)

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "app/frame/command_table.h"
+#include "app/frame/draw_frame.h"
 #include "app/model/doc_tool.h"
 #include "platform/command_registry.h"
 #include "services/log.h"
 #include "tests/shell/program_test_fixture.h"
+#include "viewlib/st_splitter_wnd.h"
 
 namespace {
 
@@ -108,6 +110,13 @@ protected:
         return offset < log.size() ? log.substr(offset) : std::string();
     }
     static std::string::size_type LogSize() { return testsupport::ReadFile(cLog.GetPath()).size(); }
+    // The flat view beside the 3D view is shown.
+    static bool FlatViewShown()
+    {
+        CDrawFrame* frame = AppDocTemplates().empty() ? nullptr : AppDocTemplates().front()->Frame();
+        auto* splitter = frame ? frame->findChild<ST_SplitterWnd*>() : nullptr;
+        return splitter && splitter->count() > 1 && splitter->widget(1)->isVisible();
+    }
 };
 
 TEST_F(OpenRoadsTest, EveryRoadOpensTheSameProjectTheSameWay)
@@ -146,9 +155,14 @@ TEST_F(OpenRoadsTest, EveryRoadOpensTheSameProjectTheSameWay)
     }
     app.reset();
 
-    // The command line: the program starts with the project.
+    // The command line: the program starts with the project, which takes the
+    // place of the start's new one in the frame as the start laid it out.
+    Start();
+    const bool flatAtStart = FlatViewShown();
+    app.reset();
     Start({project});
     Settle();
+    EXPECT_EQ(FlatViewShown(), flatAtStart);
     std::string log = testsupport::ReadFile(cLog.GetPath());
     // The open runs once the start is through.
     const std::string::size_type started = log.rfind("[CQuillonApp::InitInstance]");
@@ -164,13 +178,15 @@ TEST_F(OpenRoadsTest, EveryRoadOpensTheSameProjectTheSameWay)
     EXPECT_EQ(first.undoSteps, 1);
     EXPECT_FALSE(first.changed);
     EXPECT_EQ(first.firstRecent, project);
-    // Read once, put in place once, brought into the views as the Open command
-    // always has (twice: the second ends in selection), ended once.
-    const OpenSteps once{1, 1, 2, 1};
+    // Read once, brought into the views as the Open command always has (twice:
+    // the second ends in selection), ended once. The project before is closed
+    // once, except at the start, where the new one is replaced as it is.
     for (const auto& [road, end] : ends)
         EXPECT_EQ(end, first) << road;
-    for (const auto& [road, counted] : steps)
+    for (const auto& [road, counted] : steps) {
+        const OpenSteps once{1, road == "command line" ? 0 : 1, 2, 1};
         EXPECT_EQ(counted, once) << road;
+    }
 }
 
 } // namespace
