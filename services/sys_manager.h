@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <string>
 
 #include "foundation/cvector.h"
@@ -42,6 +43,20 @@ public:
     // The document's CleanResource, then its NewProject; on success the manager has
     // no project file any more.
     bool NewProject();
+    // How an open treats the project open before it: closed after asking to save
+    // it, closed without asking (the caller asked), or not closed at all, where
+    // the open replaces the new, empty project of the start (the frame keeps the
+    // layout a close would change).
+    enum class CloseCurrent { Ask, WithoutAsking, Never };
+    enum class OpenOutcome { NotAProject, CurrentKept, Failed, Opened };
+    // The road of every open of a project, whoever asks for it (the Open command,
+    // a recent file, a drop, the command line): the file is checked (a file that
+    // is no readable project changes nothing and opens no document window), the
+    // document window made sure of, the current project closed (asking to save
+    // when close says so; a refusal keeps it), then the file opened, the document
+    // putting it in place and ending the open (OnOpenFileV1000).
+    OpenOutcome OpenProject(const std::string& path, CloseCurrent close,
+                            const std::function<void()>& ensureDocument = nullptr);
     // Opens the project at path in place of the current one. A file that is no
     // readable project (see CheckProjectFile), or whose compressed body the
     // document refuses while it is decoded (ReadOpeningProject), is refused with

@@ -98,6 +98,18 @@ bool CSysManager::CheckOpenable(const std::string& path)
     return check.problem == ProjectFileProblem::None;
 }
 
+CSysManager::OpenOutcome CSysManager::OpenProject(const std::string& path, CloseCurrent close,
+                                                  const std::function<void()>& ensureDocument)
+{
+    if (!CheckOpenable(path))
+        return OpenOutcome::NotAProject;
+    if (ensureDocument)
+        ensureDocument();
+    if (close != CloseCurrent::Never && !CloseProject(close == CloseCurrent::Ask))
+        return OpenOutcome::CurrentKept;
+    return OpenFileVersion(path) ? OpenOutcome::Opened : OpenOutcome::Failed;
+}
+
 bool CSysManager::OpenFileVersion(const std::string& path)
 {
     bool documentCalled = false;

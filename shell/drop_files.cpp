@@ -43,13 +43,13 @@ DropResult OpenDroppedFiles(CSysManager& manager, const std::vector<std::string>
         return DropResult::Nothing;
     if (ext == ".toy") {
         // A file that is no project must not close the current one first.
-        if (!manager.CheckOpenable(path))
-            return DropResult::OpenFailed;
-        if (ensureDocument)
-            ensureDocument();
-        if (!manager.CloseProject(true))
-            return DropResult::CloseRefused;
-        return manager.OpenFileVersion(path) ? DropResult::Opened : DropResult::OpenFailed;
+        switch (manager.OpenProject(path, CSysManager::CloseCurrent::Ask, ensureDocument)) {
+        case CSysManager::OpenOutcome::Opened: return DropResult::Opened;
+        case CSysManager::OpenOutcome::CurrentKept: return DropResult::CloseRefused;
+        case CSysManager::OpenOutcome::NotAProject:
+        case CSysManager::OpenOutcome::Failed: break;
+        }
+        return DropResult::OpenFailed;
     }
     if (ext == ".obj") {
         if (ensureDocument)

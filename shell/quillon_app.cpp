@@ -199,7 +199,7 @@ void CQuillonApp::OpenCommandLineFile()
         return;
     }
     if (CSysManager* manager = CSysManager::GetInstance())
-        manager->OpenFileVersion(m_cmdInfo.m_strFileName);
+        manager->OpenProject(m_cmdInfo.m_strFileName, CSysManager::CloseCurrent::Never);
 }
 
 void CQuillonApp::OnFileOpen()
@@ -217,10 +217,8 @@ void CQuillonApp::OnFileOpen()
     if (!chosen || chosen->empty())
         return;
     // A file that is no project opens no document window either.
-    if (!manager->CheckOpenable(*chosen))
-        return;
-    m_pMainFrame->m_ensureDocument();
-    manager->OpenFileVersion(*chosen);
+    // The document window it makes holds a new project, replaced as it is.
+    manager->OpenProject(*chosen, CSysManager::CloseCurrent::Never, m_pMainFrame->m_ensureDocument);
 }
 
 void CQuillonApp::OnOpenRecentFile(int index)
@@ -229,17 +227,15 @@ void CQuillonApp::OnOpenRecentFile(int index)
     if (!manager || index < 0 || index >= manager->RecentFiles().Count())
         return;
     const std::string path = manager->RecentFiles().Entry(index);
+    const CSysManager::OpenOutcome outcome = manager->OpenProject(
+        path, CSysManager::CloseCurrent::Ask, m_pMainFrame ? m_pMainFrame->m_ensureDocument : nullptr);
     // A file that went away or is no project any more is said so and forgotten;
     // the current project stays as it is.
-    if (!manager->CheckOpenable(path)) {
+    if (outcome == CSysManager::OpenOutcome::NotAProject) {
         manager->RecentFiles().Remove(index);
         return;
     }
-    if (m_pMainFrame && m_pMainFrame->m_ensureDocument)
-        m_pMainFrame->m_ensureDocument();
-    if (!manager->CloseProject(true))
-        return;
-    if (!manager->OpenFileVersion(path)) {
+    if (outcome == CSysManager::OpenOutcome::Failed) {
         // The entry may have moved while the open ran: forget it by its path.
         const auto& entries = manager->RecentFiles().Entries();
         for (int i = 0; i < int(entries.size()); ++i)

@@ -31,12 +31,6 @@ CDataIO* CDataIO::GetInstance()
     return _instance;
 }
 
-void CDataIO::DeleteInstance()
-{
-    delete _instance;
-    _instance = nullptr;
-}
-
 // ------------------------------------------------------------------ mesh OBJ, reading
 
 namespace {

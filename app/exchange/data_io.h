@@ -35,8 +35,6 @@ enum class ObjRead {
 class CDataIO {
 public:
     static CDataIO* GetInstance();
-    // Frees the instance (at program exit).
-    static void DeleteInstance();
 
     // ---- mesh OBJ -----------------------------------------------------------------
     // One mesh per group: the points its faces use, in the file's order and

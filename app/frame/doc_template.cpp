@@ -90,7 +90,8 @@ CDrawDoc* CDocTemplate::OpenDocumentFile(const char* path, bool makeVisible)
     }
     if (path) {
         CSysManager* manager = CSysManager::GetInstance();
-        if (!manager || !manager->OpenFileVersion(path))
+        if (!manager
+            || manager->OpenProject(path, CSysManager::CloseCurrent::Never) != CSysManager::OpenOutcome::Opened)
             return nullptr;
     }
     cLog.PutLog(1, "CDocTemplate::OpenDocumentFile", "end");

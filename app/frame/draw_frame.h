@@ -90,9 +90,6 @@ public:
     bool OnHelp();
     // The manual's path: beside the user-interface library.
     static std::string ManualPath();
-    // Shows the drop-down menu of a main-toolbar button (32833, 33085); other
-    // buttons show nothing. The chosen command is run.
-    void OnToolbarDropDown(unsigned button);
     // The drop-down menu of a main-toolbar button, null for other buttons.
     QMenu* DropDownMenuOf(unsigned button) const;
 

@@ -5,7 +5,6 @@
 #include "app/frame/draw_frame.h"
 
 #include <QAction>
-#include <QCursor>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,16 +28,6 @@ QMenu* CDrawFrame::DropDownMenuOf(unsigned button) const
     if (button == kViewPoint)
         return m_viewPointMenu;
     return nullptr;
-}
-
-void CDrawFrame::OnToolbarDropDown(unsigned button)
-{
-    QMenu* menu = DropDownMenuOf(button);
-    if (!menu || !m_wndMainToolBar)
-        return;
-    QWidget* b = m_wndMainToolBar->widgetForAction(platform::Commands().Action(button));
-    const QPoint at = b ? b->mapToGlobal(QPoint(0, b->height())) : QCursor::pos();
-    menu->exec(at);
 }
 
 namespace {

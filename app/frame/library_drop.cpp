@@ -12,7 +12,6 @@
 #include "app/model/exchange_document.h"
 #include "app/views/toy_view.h"
 #include "platform/local_file_url.h"
-#include "services/project_paths.h"
 #include "viewlib/gl_window.h"
 
 namespace {
@@ -25,12 +24,6 @@ std::string FirstLocalFile(const QMimeData* data)
 }
 
 } // namespace
-
-std::string DroppedLibrary(const QMimeData* data)
-{
-    const std::string path = FirstLocalFile(data);
-    return projectpath::LowerExtension(path) == ".tob" ? path : std::string();
-}
 
 std::string DroppedViewFile(const QMimeData* data)
 {

@@ -17,9 +17,6 @@ class QWidget;
 class CToyView;
 class ExchangeDocument;
 
-// The first dropped file when it is a local file whose name ends in ".tob" (any
-// case); empty otherwise.
-std::string DroppedLibrary(const QMimeData* data);
 // The first dropped file when it is a local file named as a part library or a
 // picture (droppedfile::KindOfName); empty otherwise. What lies at the path is
 // checked when it is dropped.

@@ -26,4 +26,3 @@ struct DocExchange {
 
 // Replaces the handlers of every document.
 void SetDocExchange(DocExchange exchange);
-const DocExchange& GetDocExchange();

@@ -30,11 +30,6 @@ void SetDocExchange(DocExchange exchange)
     Exchange() = std::move(exchange);
 }
 
-const DocExchange& GetDocExchange()
-{
-    return Exchange();
-}
-
 bool CDrawDoc::ImportFile(std::string path)
 {
     return Exchange().importObj && Exchange().importObj(*this, path);

@@ -166,14 +166,17 @@ public:
     std::string ProjectDialogFolder(bool save) const;
     // Keeps the current project's path before a new or closed project drops it.
     void RememberProjectPath();
-    bool FileOperation();
+    // Hands the chosen project to the manager's open, closing the current one
+    // without asking again; true when it opened.
+    bool FileOperation(const std::string& path);
     // Command Save.
     bool SaveProject();
     // Command Save as.
     bool FileSaveAs();
     bool FileSaveAs(gomb::TNode& node, int viewIndex, double halfWidth);
     void UpdateOnLoading();
-    // Ends every open: the free-hand tool in selection, tips and both views redrawn.
+    // Ends every open: the views brought up to the project once more, the
+    // free-hand tool in selection, tips and both views redrawn.
     void SelectAfterOpen();
     // Writes the chunks after "TYDATA"; false, writing nothing, without a part.
     bool SaveToy(gomb::CStreamO& out, gomb::TNode& node, int viewIndex, double halfWidth);
@@ -319,8 +322,6 @@ private:
     bool WriteModelBlock(gomb::CStreamO& out);
     // The refresh common to a change of unit and of grid size.
     void RefreshAfterSettingChange();
-    // The mode the current tool records with: the free-hand tool's sub-mode, else -1.
-    SubMode CurrentToolMode() const;
 
     DocToyView* m_pToyView = nullptr;
     DocFlatView* m_pPatView = nullptr;

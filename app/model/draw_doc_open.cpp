@@ -17,7 +17,6 @@
 #include "platform/file_dialog.h"
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
-#include "services/bz_container.h"
 #include "services/container_body.h"
 #include "services/log.h"
 #include "services/project_paths.h"
@@ -26,7 +25,6 @@
 namespace {
 
 const char* const kCannotOpen = "无法打开该文件！";
-const char* const kReadError = "读入数据时出现错误！";
 const char* const kOpenException = "无法打开该文件。请选择其他文件！";
 
 // The extension from the last "." of the file name, as it is written.
@@ -68,7 +66,6 @@ void CDrawDoc::OnToyFileOpen()
 
 void CDrawDoc::OnToyFileOpenImpl()
 {
-    CSysManager* manager = CSysManager::GetInstance();
     std::string path;
     if (m_askOpenFile) {
         std::optional<std::string> chosen =
@@ -80,37 +77,34 @@ void CDrawDoc::OnToyFileOpenImpl()
             platform::Message(kCannotOpen);
             return;
         }
-        // A file that is no readable project leaves the current project open.
-        if (manager && !manager->CheckOpenable(path))
-            return;
-        if (manager)
-            manager->CloseProject(false);
     } else {
         path = m_openingPath;
-        if (ExactExtension(path) == ".toy" && manager && !manager->CheckOpenable(path))
+        if (ExactExtension(path) != ".toy") {
+            OnNewDocument();
             return;
+        }
     }
-    platform::WaitCursor wait;
-    OnNewDocument();
-    if (ExactExtension(path) != ".toy")
-        return;
-    m_openPath = path;
-    if (m_pToyView)
-        m_pToyView->FileNewIn3DOpen();
-    if (!FileOperation())
-        return;
-    if (manager)
-        manager->SetFilePath(path);
-    m_openPath = path;
-    UpdateOnLoading();
-    SelectAfterOpen();
+    FileOperation(path);
+}
+
+bool CDrawDoc::FileOperation(const std::string& path)
+{
+    // The open asks nothing more: the user chose the file after the question to save.
+    CSysManager* manager = CSysManager::GetInstance();
+    return manager
+        && manager->OpenProject(path, CSysManager::CloseCurrent::WithoutAsking)
+               == CSysManager::OpenOutcome::Opened;
 }
 
 // An opened project starts in selection, whichever road opened it (the open
 // dialog, a recent file, a dropped file or the command line): a tool left on
-// from the project before would act on parts the user has not seen yet.
+// from the project before would act on parts the user has not seen yet. The
+// views are brought up to the project once more first, as the Open command has
+// always ended.
 void CDrawDoc::SelectAfterOpen()
 {
+    cLog.PutLog(1, "CDrawDoc::SelectAfterOpen", "begin");
+    UpdateOnLoading();
     if (m_pToyView) {
         m_pToyView->ChangeToFreeHandDrawToy();
         DocTool* tool = m_pToyView->CurrentTool();
@@ -124,32 +118,6 @@ void CDrawDoc::SelectAfterOpen()
     }
     if (m_pPatView)
         m_pPatView->Render();
-}
-
-bool CDrawDoc::FileOperation()
-{
-    CSysManager* manager = CSysManager::GetInstance();
-    const std::string extension = projectpath::LowerExtension(m_openPath);
-    int version = 0;
-    if (extension == ".toy") {
-        if (manager)
-            manager->ReleaseCurFile();
-        if (!ScanContainerVersion(m_openPath, version)) {
-            platform::Message(kCannotOpen);
-            return false;
-        }
-    }
-    if (extension != ".toy" || version < 10000) {
-        platform::Message(kReadError);
-        OnNewDocument();
-        return false;
-    }
-    if (!manager || !manager->OpenFileVersion(m_openPath)) {
-        OnNewDocument();
-        return false;
-    }
-    SetChangedUnitName();
-    return true;
 }
 
 bool CDrawDoc::OnOpenFileV1000(std::string& folder, std::string& fileName, int version)
@@ -188,7 +156,6 @@ bool CDrawDoc::OnOpenFileV1000(std::string& folder, std::string& fileName, int v
         RecordBaseStep(false);
         if (CSysManager* manager = CSysManager::GetInstance())
             manager->SetFilePath(path);
-        m_openPath = path;
         UpdateOnLoading();
         SelectAfterOpen();
         m_modified = false;
@@ -313,6 +280,7 @@ void CDrawDoc::InstallOpeningProject(OpeningProject& project)
 
 void CDrawDoc::UpdateOnLoading()
 {
+    cLog.PutLog(1, "CDrawDoc::UpdateOnLoading", "begin");
     if (m_pToyView) {
         m_pToyView->ResetInteractionState();
         m_pToyView->RebuildViewData();

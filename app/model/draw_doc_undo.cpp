@@ -69,13 +69,6 @@ gomb::cvector<bool> FlagsFor(const gomb::cvector<bool>& flags, int n)
 
 } // namespace
 
-SubMode CDrawDoc::CurrentToolMode() const
-{
-    DocTool* tool = m_pToyView ? m_pToyView->CurrentTool() : nullptr;
-    DocFreeHandTool* freeHand = tool ? tool->AsFreeHand() : nullptr;
-    return freeHand ? freeHand->GetSubMode() : SubMode::Select;
-}
-
 // ------------------------------------------------------------------ recording
 
 void CDrawDoc::SetToysUndoRedoData(XToyModelUndoRedoData* data, gomb::cvector<bool> meshFlags,

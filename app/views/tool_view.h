@@ -62,8 +62,7 @@ public:
     virtual PictureMapping& Mapping() = 0;
     // The parts the last Copy took (their ids, not indices).
     virtual gomb::cvector<int>& CopyList() = 0;
-    // The ruler's measurement is shown.
-    virtual bool RulerShown() const = 0;
+    // Shows or hides the ruler's measurement.
     virtual void SetRulerShown(bool shown) = 0;
 
     // ---- the window and the frame around it

@@ -169,7 +169,7 @@ public:
     TransformGizmo& Transform() override { return m_transform; }
     PictureMapping& Mapping() override { return m_mapping; }
     gomb::cvector<int>& CopyList() override { return m_copyList; }
-    bool RulerShown() const override { return m_rulerShown; }
+    bool RulerShown() const { return m_rulerShown; }
     void SetRulerShown(bool shown) override { m_rulerShown = shown; }
     CGLWindow* GetGLWindow() const override { return CBaseView::GetGLWindow(); }
     QWidget* GetContainer() const override { return CBaseView::GetContainer(); }

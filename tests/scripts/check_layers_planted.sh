@@ -65,11 +65,24 @@ plant "transform mode switched over by number" \
 plant "view includes the exchange" \
   app/views/toy_view_picture.cpp '#include "app/exchange/dropped_file.h"' \
   "a file of app/views includes a header of app/exchange/"
+plant "view header includes the exchange" \
+  app/views/toy_view.h '#include <app/exchange/dropped_file.h>' \
+  "a file of app/views includes a header of app/exchange/"
 plant "sub-mode compared with a number" \
   app/views/toy_view_navigation.cpp 'static bool Planted(FreeHandToolOps& f) { return f.GetSubMode() == 11; }' \
   "a sub-mode is compared with or switched over a bare number"
 plant "sub-mode switched over numbered cases" \
   app/tools/free_hand/free_hand_keys.cpp 'void Planted(int m_nSubMode) { switch (m_nSubMode) { case 12: break; } }' \
   "a sub-mode is compared with or switched over a bare number"
+
+plant "sub-mode cast and ordered against a number" \
+  app/views/toy_view_navigation.cpp 'static bool Planted(FreeHandToolOps& f) { return int(f.GetSubMode()) >= 11; }' \
+  "a sub-mode is compared with or switched over a bare number"
+plant "number ordered against a cast sub-mode" \
+  app/frame/mode_commands.cpp 'static bool Planted(FreeHandToolOps& f) { return 3 < int(f.GetSubMode()); }' \
+  "a sub-mode is compared with or switched over a bare number"
+plant "core member defined in a family's header" \
+  app/tools/sketch/sketch_curve.h 'inline void FFreeHandDrawToy::Planted() {}' \
+  "members of the free-hand tool are defined outside app/tools/free_hand/"
 
 [ "$failures" = 0 ] || { echo "$failures planted violation(s) not caught"; exit 1; }
