@@ -80,6 +80,8 @@ struct Shared {
     // decoding further ahead is of no use.
     std::atomic<bool> aheadPassed{false};
     std::atomic<bool> stop{false};
+    const std::atomic<bool>* cancel = nullptr; // the caller's
+    bool Stopping() const { return stop.load() || (cancel && cancel->load()); }
 };
 
 // Decodes a piece's stream, which must end exactly where its bytes end. The
@@ -107,7 +109,7 @@ void DecodePiece(Piece& piece, Shared& shared, CBzDecoderTablePool& tablePool, b
     std::uint64_t produced = 0;
     try {
         for (;;) {
-            if (shared.stop.load()) {
+            if (shared.Stopping()) {
                 piece.state = Piece::Stopped;
                 break;
             }
@@ -362,7 +364,8 @@ private:
 
 BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t maxBody,
                             const BzChunkSink& sink, unsigned threads, std::uint64_t* decoded, bool callerDecodes,
-                            const BzBodyAllowance& allowance, const BzBlockDelivered& delivered)
+                            const BzBodyAllowance& allowance, const BzBlockDelivered& delivered,
+                            const std::atomic<bool>* cancel)
 {
     if (end < begin)
         return BzParallelResult::Undecided;
@@ -379,6 +382,7 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
         return bound == UINT64_MAX ? bound : bound + 1;
     };
     Shared shared;
+    shared.cancel = cancel;
     std::uint64_t total = 0;
     // Reports the bytes decoded however the call ends, after the pool has stopped.
     struct Report {
@@ -428,6 +432,8 @@ BzParallelResult Decompress(int fd, std::uint64_t begin, std::uint64_t end, std:
         // nothing until every piece before it has been delivered.
         Piece& head = *pieces.front();
         pool.Await(head.job);
+        if (shared.Stopping())
+            return BzParallelResult::Undecided;
         if (head.state == Piece::Deferred)
             DecodePiece(head, shared, tables, true);
         switch (head.state) {
@@ -520,12 +526,14 @@ namespace {
 BzParallelResult DecompressOrUndecided(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t maxBody,
                                        const BzChunkSink& sink, unsigned threads, std::uint64_t* decoded,
                                        bool callerDecodes, const BzBodyAllowance& allowance,
-                                       const BzBlockDelivered& delivered = BzBlockDelivered())
+                                       const BzBlockDelivered& delivered = BzBlockDelivered(),
+                                       const std::atomic<bool>* cancel = nullptr)
 {
     if (decoded)
         *decoded = 0;
     try {
-        return Decompress(fd, begin, end, maxBody, sink, threads, decoded, callerDecodes, allowance, delivered);
+        return Decompress(fd, begin, end, maxBody, sink, threads, decoded, callerDecodes, allowance, delivered,
+                          cancel);
     } catch (const std::bad_alloc&) {
         return BzParallelResult::Undecided;
     }
@@ -554,7 +562,8 @@ BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t
 BzParallelResult DecompressBzParallelToReader(int fd, std::uint64_t begin, std::uint64_t end,
                                               std::uint64_t maxBody, const BzChunkSink& sink, unsigned threads,
                                               std::uint64_t* decoded, const BzBodyAllowance& allowance,
-                                              const BzBlockDelivered& delivered)
+                                              const BzBlockDelivered& delivered, const std::atomic<bool>* cancel)
 {
-    return DecompressOrUndecided(fd, begin, end, maxBody, sink, threads, decoded, false, allowance, delivered);
+    return DecompressOrUndecided(fd, begin, end, maxBody, sink, threads, decoded, false, allowance, delivered,
+                                 cancel);
 }

@@ -27,6 +27,7 @@
 // decoded once, not twice. Bytes already delivered before Undecided or Damaged
 // are to be dropped by the caller. Bytes after the stream that begin no stream
 // are left alone, as the ordinary way leaves them.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -85,12 +86,15 @@ BzParallelResult DecompressBzParallel(int fd, std::uint64_t begin, std::uint64_t
 // to sink as soon as it and those before it are decoded. Where the caller decodes
 // too, the blocks finished meanwhile wait for the one it is on, and reach the
 // reader in bursts; the reader, behind, then holds up the end of the work.
-// delivered, when given, is told after each block.
+// delivered, when given, is told after each block; cancel, when given and set,
+// stops the decoding as a failed delivery does, the blocks at work within a
+// chunk of their bodies.
 BzParallelResult DecompressBzParallelToReader(int fd, std::uint64_t begin, std::uint64_t end,
                                               std::uint64_t maxBody, const BzChunkSink& sink,
                                               unsigned threads = 0, std::uint64_t* decoded = nullptr,
                                               const BzBodyAllowance& allowance = BzBodyAllowance(),
-                                              const BzBlockDelivered& delivered = BzBlockDelivered());
+                                              const BzBlockDelivered& delivered = BzBlockDelivered(),
+                                              const std::atomic<bool>* cancel = nullptr);
 
 // The bit offsets (counted from the first bit of data, most significant bit of each
 // byte first) of every occurrence of the block magic that lies wholly inside the

@@ -56,6 +56,17 @@ bool CContainerBody::EndsWith(const char* tail, std::size_t n) const
     return m_header.compare(m_header.size() - left, left, tail, left) == 0;
 }
 
+std::string CContainerBody::Start(std::size_t n) const
+{
+    std::string start;
+    for (const Chunk& chunk : m_chunks) {
+        if (start.size() >= n || !chunk.data)
+            break;
+        start.append(chunk.data.get(), std::min(chunk.size, n - start.size()));
+    }
+    return start;
+}
+
 void CContainerBody::ReleaseChunk(std::size_t k)
 {
     if (k < m_chunks.size())
@@ -136,6 +147,12 @@ bool CContainerFeed::WaitChunk(std::size_t k, const char*& data, std::size_t& si
     return true;
 }
 
+std::string CContainerFeed::BodyStart(std::size_t n)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_body.Start(n);
+}
+
 void CContainerFeed::WaitFinished()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -182,6 +199,11 @@ bool CContainerBodyStream::BodyEndsWith(const char* tail, std::size_t n)
                 return false;
     }
     return m_body.EndsWith(tail, n);
+}
+
+std::string CContainerBodyStream::BodyStart(std::size_t n)
+{
+    return m_feed ? m_feed->BodyStart(n) : m_body.Start(n);
 }
 
 void CContainerBodyStream::WaitWhole()

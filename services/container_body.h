@@ -42,6 +42,8 @@ public:
     // True when the header and the body together end with the n bytes at tail
     // (false when those bytes lie in a chunk already let go, see kTailKept).
     bool EndsWith(const char* tail, std::size_t n) const;
+    // Up to n bytes of the body's start, as far as they are still held.
+    std::string Start(std::size_t n) const;
     // Lets go of chunk k's bytes, which a read over a feed has passed; the chunk
     // keeps its place and size. At least kTailKept bytes after it are kept.
     void ReleaseChunk(std::size_t k);
@@ -79,6 +81,9 @@ public:
     // The reader is done with the body: the decoder stops at its next delivery.
     void Stop();
     bool Stopped();
+    // Up to n bytes of the body's start, as far as they have been adopted and
+    // are still held.
+    std::string BodyStart(std::size_t n);
     // The reader's side: waits until chunk k is there (true, with its bytes) or the
     // feed finished without it (false).
     bool WaitChunk(std::size_t k, const char*& data, std::size_t& size);
@@ -128,6 +133,9 @@ public:
     bool BodyEndsWith(const char* tail, std::size_t n);
     // Waits until the whole body is there (over a feed, until it finished).
     void WaitWhole();
+    // Up to n bytes of the body's start (after the header lines), as far as they
+    // are there and still held.
+    std::string BodyStart(std::size_t n);
     // Whether a read asked for more than the body held: the data ended under it.
     bool ReachedTheEnd() const { return m_reachedEnd; }
     // The body's packed size (CContainerBody::PackedSize).

@@ -209,6 +209,7 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
             // reader may claim follows those (CContainerBodyStream::PackedBeyond).
             CContainerFeed feed(body, keepWhole);
             feed.Reached(begin);
+            std::atomic<bool> cancel{false};
             auto decode = [&] {
                 try {
                     result = DecompressBzParallelToReader(fd, begin, end, maxBody,
@@ -222,7 +223,8 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
                         [&feed, &streamEnd, begin](std::uint64_t streamBytes, bool lastBlock) {
                             streamEnd = begin + streamBytes;
                             feed.Reached(streamEnd, lastBlock);
-                        });
+                        },
+                        &cancel);
                 } catch (...) {
                     result = BzParallelResult::Undecided;
                 }
@@ -244,8 +246,10 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
             // after those blocks changes it, damaged or not. One made where the
             // data ended is judged with the decoding's end.
             refusedAlong = !accepted && !in.ReachedTheEnd();
-            if (refusedAlong)
+            if (refusedAlong) {
                 feed.Stop();
+                cancel = true;
+            }
             if (decoder.joinable())
                 decoder.join();
             if (refusedAlong) {

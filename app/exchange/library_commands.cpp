@@ -76,11 +76,21 @@ std::string LibraryDialogFolder(ExchangeDocument& doc)
     return platform::DialogStartFolder({doc.LibraryPath(), manager ? manager->GetFilePath() : std::string()});
 }
 
-// Read beside the library's decoding, only to find where the library ends: its
-// records and mesh blocks as LoadToyLib reads them. False when more of the body
-// follows its last mesh block (a stream that goes on past the library is not
-// decoded further); records or meshes that do not read are LoadToyLib's to
-// judge, from the copy of the whole body.
+// Whether the text body starting with start ends its first line in CR LF (the
+// readable copy is then given plain line ends before it is read).
+bool FirstLineInCrLf(const std::string& start)
+{
+    const std::size_t end = start.find('\n');
+    return end != std::string::npos && end > 0 && start[end - 1] == '\r';
+}
+
+// Read beside the library's decoding to find where the library ends: its records
+// and mesh blocks as LoadToyLib reads them (within a record budget no smaller
+// than its own). False when more of the body follows its last mesh block (a
+// stream that goes on past the library is not decoded further), or when they do
+// not read, which LoadToyLib would refuse too: the decoding stops there. A text
+// body in CR LF line ends is LoadToyLib's to judge, from the copy of the whole
+// body with its line ends made plain.
 bool LibraryEndsAfterItsMeshes(CContainerBodyStream& in, int version, int texWidth, int blockWidth)
 {
     const bool binary = version <= partlib::kLastBinaryVersion;
@@ -88,19 +98,20 @@ bool LibraryEndsAfterItsMeshes(CContainerBodyStream& in, int version, int texWid
     partlib::Records rec;
     rec.texWidth = texWidth;
     rec.blockWidth = blockWidth;
+    bool read = true;
     try {
         const gomb::MeshRecordBudget budget(ContainerMeshRecordLimit(in.PackedSize()));
-        if (!partlib::ReadRecords(in, ContainerBodyLimit(in.PackedSize()), rec))
-            return true;
+        read = partlib::ReadRecords(in, ContainerBodyLimit(in.PackedSize()), rec);
         gomb::TScene scene;
-        for (int i = 0; i < rec.meshCount; ++i) {
+        for (int i = 0; read && i < rec.meshCount; ++i) {
             gomb::TMesh mesh;
-            if (!mesh.LoadLibraryToy(in, scene, rec.version, ".tob", binary))
-                return true;
+            read = mesh.LoadLibraryToy(in, scene, rec.version, ".tob", binary);
         }
     } catch (const std::exception&) {
-        return true;
+        read = false;
     }
+    if (!read)
+        return !binary && FirstLineInCrLf(in.BodyStart(std::size_t(1) << 16));
     return in.BodyEndsWith("", 0);
 }
 
