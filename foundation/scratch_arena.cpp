@@ -14,7 +14,7 @@ ScratchArena::Block ScratchArena::NewBlock(size_t size, size_t align)
 void ScratchArena::FreeBlock(const Block& b)
 {
     Unpoison(b.base, b.size);
-    ::operator delete(b.base, b.size, std::align_val_t(b.align));
+    ::operator delete(b.base, std::align_val_t(b.align));
 }
 
 } // namespace gomb

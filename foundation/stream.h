@@ -179,6 +179,8 @@ protected:
 
     void set_input_fail() { m_fail = true; }
     bool input_fail() const { return m_fail; }
+    // The bytes the source handed to the read buffer that have not been read.
+    unsigned unread_in_buffer() const { return m_rend - m_rpos; }
 
 private:
     // Refills the read buffer from the source; a fault resets the read state and

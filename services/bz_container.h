@@ -137,8 +137,13 @@ bool CompressContainer(const std::string& plainPath, const std::string& target,
 // nothing of the attempt is left behind when this fails. Only a regular file is
 // read, and a FIFO or device in its place never holds the call.
 // packed, when given, receives the bytes the reading took (CContainerBody::PackedSize).
+// read, when given, reads the body while it is decoded, as ReadContainerAlong
+// has it read: its refusal is the call's, and nothing is written.
+class CContainerBodyStream;
+using ContainerBodyReader = std::function<bool(CContainerBodyStream& in)>;
 bool DecompressContainer(const std::string& source, const std::string& plainPath,
-                         std::uint64_t maxBody = kMaxContainerBody, std::uint64_t* packed = nullptr);
+                         std::uint64_t maxBody = kMaxContainerBody, std::uint64_t* packed = nullptr,
+                         const ContainerBodyReader& read = ContainerBodyReader(), unsigned threads = 0);
 
 // The plain container of an older version at source (header lines and body, no
 // compression) copied to plainPath under the same conditions.
@@ -156,17 +161,22 @@ bool ReadContainer(const std::string& source, CContainerBody& body,
 // body, when the fast decoding could not vouch for the stream and it was decoded
 // again the ordinary way; it is not called for a container refused before its
 // body. An exception out of read counts as a refusal. body is empty unless the
-// result is Read.
+// result is Read. The outcome follows the stream's order: a refusal made before
+// the data ended stands and stops the decoding, whatever comes after; a reader
+// that finds the body's end (CContainerBodyStream::BodyEndsWith) is answered
+// without the blocks after it being decoded.
 enum class ContainerRead {
     Read,    // the whole body decoded and read accepted it
     Damaged, // as ReadContainer's false; takes precedence over a refusal
     Refused, // the body decoded (or was refused on bytes that did) but read refused it
 };
-class CContainerBodyStream;
-using ContainerBodyReader = std::function<bool(CContainerBodyStream& in)>;
+// threads: the threads that decode (0: platform::WorkerThreads()); keepWhole:
+// the body read stays whole in body (otherwise what the reader has passed is let
+// go as it reads, CContainerFeed::Passed).
 ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body,
                                  const ContainerBodyReader& read,
-                                 std::uint64_t maxBody = kMaxContainerBody);
+                                 std::uint64_t maxBody = kMaxContainerBody, unsigned threads = 0,
+                                 bool keepWhole = false);
 
 // The same for an older, plain project file (header lines and body as they
 // stand): its body is read into memory and read reads it; Damaged when the file

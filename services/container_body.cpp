@@ -56,6 +56,17 @@ bool CContainerBody::EndsWith(const char* tail, std::size_t n) const
     return m_header.compare(m_header.size() - left, left, tail, left) == 0;
 }
 
+std::string CContainerBody::Start(std::size_t n) const
+{
+    std::string start;
+    for (const Chunk& chunk : m_chunks) {
+        if (start.size() >= n || !chunk.data)
+            break;
+        start.append(chunk.data.get(), std::min(chunk.size, n - start.size()));
+    }
+    return start;
+}
+
 void CContainerBody::ReleaseChunk(std::size_t k)
 {
     if (k < m_chunks.size())
@@ -71,13 +82,47 @@ void CContainerFeed::Adopt(std::unique_ptr<char[]> chunk, std::size_t size)
     m_changed.notify_all();
 }
 
-void CContainerFeed::Reached(std::uint64_t packedBytes)
+void CContainerFeed::Reached(std::uint64_t packedBytes, bool lastBlock)
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_reached = std::max(m_reached, packedBytes);
+        m_blockChunks = m_body.Chunks().size();
+        m_lastBlock = lastBlock;
     }
     m_changed.notify_all();
+}
+
+void CContainerFeed::Stop()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stopped = true;
+}
+
+bool CContainerFeed::Stopped()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stopped;
+}
+
+bool CContainerFeed::NothingAfter(long k, std::size_t at)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        const std::vector<CContainerBody::Chunk>& chunks = m_body.Chunks();
+        const std::size_t count = chunks.size();
+        // Adopted chunks are never empty: one after chunk k, or bytes of its own
+        // after at, follow.
+        if (k < 0 ? count > 0 : count > std::size_t(k) + 1 || (std::size_t(k) < count && at < chunks[std::size_t(k)].size))
+            return false;
+        if (m_finished)
+            return true;
+        // Everything adopted has been read, and it ends a whole block: the body
+        // ends here when that block ended the stream, and goes on otherwise.
+        if (count > 0 && m_blockChunks == count)
+            return m_lastBlock;
+        m_changed.wait(lock);
+    }
 }
 
 void CContainerFeed::Finish()
@@ -102,6 +147,12 @@ bool CContainerFeed::WaitChunk(std::size_t k, const char*& data, std::size_t& si
     return true;
 }
 
+std::string CContainerFeed::BodyStart(std::size_t n)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_body.Start(n);
+}
+
 void CContainerFeed::WaitFinished()
 {
     std::unique_lock<std::mutex> lock(m_mutex);
@@ -117,7 +168,7 @@ std::uint64_t CContainerFeed::WaitReachedBeyond(std::uint64_t packedBytes)
 
 void CContainerFeed::Passed(std::size_t k, std::size_t nextSize)
 {
-    if (nextSize < CContainerBody::kTailKept)
+    if (m_keepWhole || nextSize < CContainerBody::kTailKept)
         return;
     // Under the lock: the decoder may be moving the chunk array as it grows.
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -126,9 +177,39 @@ void CContainerFeed::Passed(std::size_t k, std::size_t nextSize)
 
 bool CContainerBodyStream::BodyEndsWith(const char* tail, std::size_t n)
 {
+    // Bytes handed to the read buffer and not read yet follow for certain.
+    if (unread_in_buffer() > 0)
+        return false;
+    if (m_piece < 0 && m_at < m_body.Header().size())
+        return false;
+    if (m_feed) {
+        if (!m_feed->NothingAfter(m_piece, m_at))
+            return false;
+    } else {
+        const std::vector<CContainerBody::Chunk>& chunks = m_body.Chunks();
+        std::size_t next = 0;
+        if (m_piece >= 0) {
+            const std::size_t k = std::size_t(m_piece);
+            if (k < chunks.size() && m_at < chunks[k].size)
+                return false;
+            next = k + 1;
+        }
+        for (std::size_t k = next; k < chunks.size(); ++k)
+            if (chunks[k].size > 0)
+                return false;
+    }
+    return m_body.EndsWith(tail, n);
+}
+
+std::string CContainerBodyStream::BodyStart(std::size_t n)
+{
+    return m_feed ? m_feed->BodyStart(n) : m_body.Start(n);
+}
+
+void CContainerBodyStream::WaitWhole()
+{
     if (m_feed)
         m_feed->WaitFinished();
-    return m_body.EndsWith(tail, n);
 }
 
 std::uint64_t CContainerBodyStream::PackedBeyond(std::uint64_t packedBytes)
@@ -147,12 +228,15 @@ unsigned char* CContainerBodyStream::read_to_buffer(unsigned char* p, unsigned n
             data = m_body.Header().data();
             size = m_body.Header().size();
         } else if (m_feed) {
-            if (!m_feed->WaitChunk(std::size_t(m_piece), data, size))
+            if (!m_feed->WaitChunk(std::size_t(m_piece), data, size)) {
+                m_reachedEnd = true;
                 break; // the end of the data
+            }
         } else if (std::size_t(m_piece) < m_body.Chunks().size() && m_body.Chunks()[std::size_t(m_piece)].data) {
             data = m_body.Chunks()[std::size_t(m_piece)].data.get();
             size = m_body.Chunks()[std::size_t(m_piece)].size;
         } else {
+            m_reachedEnd = true;
             break; // the end of the data
         }
         if (m_at < size) {

@@ -42,6 +42,8 @@ public:
     // True when the header and the body together end with the n bytes at tail
     // (false when those bytes lie in a chunk already let go, see kTailKept).
     bool EndsWith(const char* tail, std::size_t n) const;
+    // Up to n bytes of the body's start, as far as they are still held.
+    std::string Start(std::size_t n) const;
     // Lets go of chunk k's bytes, which a read over a feed has passed; the chunk
     // keeps its place and size. At least kTailKept bytes after it are kept.
     void ReleaseChunk(std::size_t k);
@@ -65,19 +67,33 @@ private:
 // The header lines are in place before the decoding starts.
 class CContainerFeed {
 public:
-    explicit CContainerFeed(CContainerBody& body) : m_body(body) {}
+    // keepWhole: the chunks a reader has passed stay (the body is wanted whole
+    // after the reading).
+    explicit CContainerFeed(CContainerBody& body, bool keepWhole = false) : m_body(body), m_keepWhole(keepWhole) {}
     // The decoder's side.
     void Adopt(std::unique_ptr<char[]> chunk, std::size_t size);
     // The body adopted so far comes from the file's first packedBytes bytes (the
-    // header lines and the stream up to the end of the last block adopted).
-    void Reached(std::uint64_t packedBytes);
+    // header lines and the stream up to the end of the last block adopted);
+    // lastBlock: that block was the stream's last.
+    void Reached(std::uint64_t packedBytes, bool lastBlock = false);
     // No more chunks come (whether the decoding succeeded or not).
     void Finish();
+    // The reader is done with the body: the decoder stops at its next delivery.
+    void Stop();
+    bool Stopped();
+    // Up to n bytes of the body's start, as far as they have been adopted and
+    // are still held.
+    std::string BodyStart(std::size_t n);
     // The reader's side: waits until chunk k is there (true, with its bytes) or the
     // feed finished without it (false).
     bool WaitChunk(std::size_t k, const char*& data, std::size_t& size);
     // Waits until the feed is finished.
     void WaitFinished();
+    // Whether no byte of the body follows byte at of chunk k (k -1: the header's
+    // end), waiting only as long as that is unknown: bytes already there, or a
+    // stream that goes on after the blocks adopted, say at once that the body
+    // does not end there; the blocks after them are not waited for.
+    bool NothingAfter(long k, std::size_t at);
     // Waits until the body adopted comes from more than packedBytes bytes of the
     // file, or the feed finished; the bytes it comes from then.
     std::uint64_t WaitReachedBeyond(std::uint64_t packedBytes);
@@ -88,10 +104,16 @@ public:
 
 private:
     CContainerBody& m_body;
+    const bool m_keepWhole;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::uint64_t m_reached = 0;
+    // The chunks adopted when the last whole block was, and whether it was the
+    // stream's last.
+    std::size_t m_blockChunks = 0;
+    bool m_lastBlock = false;
     bool m_finished = false;
+    bool m_stopped = false;
 };
 
 // Reads the header lines and then the body of a CContainerBody, as a plain file
@@ -104,9 +126,18 @@ public:
         : m_body(body), m_feed(feed)
     {
     }
-    // True when the header and the whole body end with the n bytes at tail; over a
-    // feed, waits until it finished first.
+    // True when the body ends right after the bytes read so far, and those end
+    // with the n bytes at tail. Over a feed, this waits only as long as it cannot
+    // tell whether more of the body follows: a stream that goes on after the
+    // blocks decoded so far is not decoded further to say so.
     bool BodyEndsWith(const char* tail, std::size_t n);
+    // Waits until the whole body is there (over a feed, until it finished).
+    void WaitWhole();
+    // Up to n bytes of the body's start (after the header lines), as far as they
+    // are there and still held.
+    std::string BodyStart(std::size_t n);
+    // Whether a read asked for more than the body held: the data ended under it.
+    bool ReachedTheEnd() const { return m_reachedEnd; }
     // The body's packed size (CContainerBody::PackedSize).
     std::uint64_t PackedSize() const { return m_body.PackedSize(); }
     // The bytes of the file the body decoded so far is known to come from. Over a
@@ -124,4 +155,5 @@ private:
     // The piece being read: -1 the header, k the body's chunk k.
     long m_piece = -1;
     std::size_t m_at = 0;
+    bool m_reachedEnd = false;
 };

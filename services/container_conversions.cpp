@@ -172,7 +172,8 @@ ContainerRead ReadWholeBody(CContainerBody& body, const ContainerBodyReader& rea
 } // namespace
 
 ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body,
-                                 const ContainerBodyReader& read, std::uint64_t maxBody)
+                                 const ContainerBodyReader& read, std::uint64_t maxBody, unsigned threads,
+                                 bool keepWhole)
 {
     body.Clear();
     CBzContainerReader reader;
@@ -191,9 +192,10 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
     if (bodyAt >= 0) {
         const int fd = reader.Descriptor();
         const std::uint64_t begin = std::uint64_t(bodyAt), end = reader.Size();
-        // The fast decoding vouches only for a stream that ends where the file
-        // does: the file's size is then what the stream takes.
+        // The file's size bounds what the stream takes until the decoding has
+        // found its end: bytes after it are no part of it.
         body.SetPackedSize(end);
+        std::uint64_t streamEnd = begin;
         const BzBodyAllowance allowance = [begin](std::uint64_t streamBytes) {
             return ContainerBodyLimit(begin + streamBytes);
         };
@@ -205,21 +207,27 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
             // Until the stream is known to end where the file does, the body read
             // comes only from the header lines and the blocks delivered: what the
             // reader may claim follows those (CContainerBodyStream::PackedBeyond).
-            CContainerFeed feed(body);
+            CContainerFeed feed(body, keepWhole);
             feed.Reached(begin);
-            std::atomic<bool> decoded{false};
+            std::atomic<bool> cancel{false};
             auto decode = [&] {
                 try {
                     result = DecompressBzParallelToReader(fd, begin, end, maxBody,
                         BzChunkSink([&feed](std::unique_ptr<char[]> chunk, std::size_t size) {
+                            // A reader that is done stops the decoding.
+                            if (feed.Stopped())
+                                return false;
                             feed.Adopt(std::move(chunk), size);
                             return true;
-                        }), 0, nullptr, allowance,
-                        [&feed, begin](std::uint64_t streamBytes) { feed.Reached(begin + streamBytes); });
+                        }), threads, nullptr, allowance,
+                        [&feed, &streamEnd, begin](std::uint64_t streamBytes, bool lastBlock) {
+                            streamEnd = begin + streamBytes;
+                            feed.Reached(streamEnd, lastBlock);
+                        },
+                        &cancel);
                 } catch (...) {
                     result = BzParallelResult::Undecided;
                 }
-                decoded = true;
                 feed.Finish();
             };
             // A thread of its own, not a side job: this thread blocks in the
@@ -233,23 +241,33 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
             }
             CContainerBodyStream in(body, &feed);
             accepted = ReadGuarded(read, in);
-            // A refusal before the decoding ended was made on bytes whose blocks
-            // checked out: it stands, unless the stream proves damaged (the
-            // decoding goes on to the end to say so). One that came after an
-            // early end of the data is asked again of the whole body below.
-            refusedAlong = !accepted && !decoded;
+            // A refusal made on bytes that were all there was made on blocks that
+            // checked out: it stands, and the decoding stops at once; nothing
+            // after those blocks changes it, damaged or not. One made where the
+            // data ended is judged with the decoding's end.
+            refusedAlong = !accepted && !in.ReachedTheEnd();
+            if (refusedAlong) {
+                feed.Stop();
+                cancel = true;
+            }
             if (decoder.joinable())
                 decoder.join();
+            if (refusedAlong) {
+                body.Clear();
+                return ContainerRead::Refused;
+            }
         } else {
             result = DecompressBzParallel(fd, begin, end, maxBody,
                 BzChunkSink([&body](std::unique_ptr<char[]> chunk, std::size_t size) {
                     body.Adopt(std::move(chunk), size);
                     return true;
-                }), 0, nullptr, allowance);
+                }), threads, nullptr, allowance,
+                [&streamEnd, begin](std::uint64_t streamBytes, bool) { streamEnd = begin + streamBytes; });
             accepted = true;
         }
         switch (result) {
         case BzParallelResult::Done:
+            body.SetPackedSize(streamEnd);
             if (accepted)
                 return ContainerRead::Read;
             body.Clear();
@@ -261,11 +279,6 @@ ContainerRead ReadContainerAlong(const std::string& source, CContainerBody& body
         case BzParallelResult::Undecided:
             body.DropBody();
             break;
-        }
-        if (refusedAlong) {
-            const bool damaged = !DecodeInOrder(reader, body, maxBody);
-            body.Clear();
-            return damaged ? ContainerRead::Damaged : ContainerRead::Refused;
         }
     }
     if (!DecodeInOrder(reader, body, maxBody)) {
@@ -353,10 +366,12 @@ bool WritePlainFile(const CContainerBody& body, const std::string& plainPath)
 } // namespace
 
 bool DecompressContainer(const std::string& source, const std::string& plainPath,
-                         std::uint64_t maxBody, std::uint64_t* packed)
+                         std::uint64_t maxBody, std::uint64_t* packed, const ContainerBodyReader& read,
+                         unsigned threads)
 {
     CContainerBody body;
-    const bool ok = ReadContainer(source, body, maxBody) && WritePlainFile(body, plainPath);
+    const bool ok = ReadContainerAlong(source, body, read, maxBody, threads, true) == ContainerRead::Read
+        && WritePlainFile(body, plainPath);
     if (packed)
         *packed = ok ? body.PackedSize() : 0;
     return ok;

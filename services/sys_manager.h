@@ -98,7 +98,11 @@ public:
     // temporary folder and version the version of its header (0 without one).
     // On failure path is emptied and version is 0. packed, when given, receives
     // the bytes of the library the copy came from, without any after its stream.
-    void DecompressToyLib(std::string& path, int& version, std::uint64_t* packed = nullptr);
+    // read, when given, reads the library while it is decoded (with its header's
+    // version): its refusal refuses the library.
+    using LibraryBodyReader = std::function<bool(CContainerBodyStream& in, int version)>;
+    void DecompressToyLib(std::string& path, int& version, std::uint64_t* packed = nullptr,
+                          const LibraryBodyReader& read = LibraryBodyReader());
 
     // ---- news
     // The scheduled fetch of the news index and files from the news server named

@@ -73,7 +73,8 @@ bool CSysManager::DecompressLibFile(std::string source)
     return DecompressContainer(source, m_tempLibrary);
 }
 
-void CSysManager::DecompressToyLib(std::string& path, int& version, std::uint64_t* packed)
+void CSysManager::DecompressToyLib(std::string& path, int& version, std::uint64_t* packed,
+                                   const LibraryBodyReader& read)
 {
     version = 0;
     if (packed)
@@ -87,7 +88,9 @@ void CSysManager::DecompressToyLib(std::string& path, int& version, std::uint64_
     // (the reader may mend its line ends in place).
     const bool copied = declared < kFirstCompressedVersion
         ? CopyPlainContainer(path, m_tempLibrary, kMaxContainerBody, packed)
-        : DecompressContainer(path, m_tempLibrary, kMaxContainerBody, packed);
+        : DecompressContainer(path, m_tempLibrary, kMaxContainerBody, packed,
+              read ? ContainerBodyReader([&read, declared](CContainerBodyStream& in) { return read(in, declared); })
+                   : ContainerBodyReader());
     if (!copied) {
         path.clear();
         return;

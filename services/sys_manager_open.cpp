@@ -50,7 +50,7 @@ ProjectFileCheck CSysManager::PrepareOpen(const std::string& path)
             // may go on into the body.
             ContainerHeader header;
             if (!ReadContainerHeaderLines(m_openingBody.Header(), header)) {
-                in.BodyEndsWith("", 0);
+                in.WaitWhole();
                 ReadContainerHeader(m_openingBody, header);
             }
             // Without a name the document is never asked to open the file.

@@ -16,6 +16,7 @@
 #include "app/model/sub_mode.h"
 #include "foundation/ctrl_entity.h"
 #include "foundation/scene.h"
+#include "kernel/mesh/tmesh.h"
 #include "foundation/stream_file.h"
 #include "foundation/texture.h"
 #include "kernel/mesh/mesh_record_budget.h"
@@ -27,6 +28,7 @@
 #include "platform/prompter.h"
 #include "platform/wait_cursor.h"
 #include "services/bz_container.h"
+#include "services/container_body.h"
 #include "services/log.h"
 #include "services/project_paths.h"
 #include "services/sys_manager.h"
@@ -74,6 +76,45 @@ std::string LibraryDialogFolder(ExchangeDocument& doc)
     return platform::DialogStartFolder({doc.LibraryPath(), manager ? manager->GetFilePath() : std::string()});
 }
 
+// Whether the text body starting with start ends its first line in CR LF (the
+// readable copy is then given plain line ends before it is read).
+bool FirstLineInCrLf(const std::string& start)
+{
+    const std::size_t end = start.find('\n');
+    return end != std::string::npos && end > 0 && start[end - 1] == '\r';
+}
+
+// Read beside the library's decoding to find where the library ends: its records
+// and mesh blocks as LoadToyLib reads them (within a record budget no smaller
+// than its own). False when more of the body follows its last mesh block (a
+// stream that goes on past the library is not decoded further), or when they do
+// not read, which LoadToyLib would refuse too: the decoding stops there. A text
+// body in CR LF line ends is LoadToyLib's to judge, from the copy of the whole
+// body with its line ends made plain.
+bool LibraryEndsAfterItsMeshes(CContainerBodyStream& in, int version, int texWidth, int blockWidth)
+{
+    const bool binary = version <= partlib::kLastBinaryVersion;
+    in.set_ascii(!binary);
+    partlib::Records rec;
+    rec.texWidth = texWidth;
+    rec.blockWidth = blockWidth;
+    bool read = true;
+    try {
+        const gomb::MeshRecordBudget budget(ContainerMeshRecordLimit(in.PackedSize()));
+        read = partlib::ReadRecords(in, ContainerBodyLimit(in.PackedSize()), rec);
+        gomb::TScene scene;
+        for (int i = 0; read && i < rec.meshCount; ++i) {
+            gomb::TMesh mesh;
+            read = mesh.LoadLibraryToy(in, scene, rec.version, ".tob", binary);
+        }
+    } catch (const std::exception&) {
+        read = false;
+    }
+    if (!read)
+        return !binary && FirstLineInCrLf(in.BodyStart(std::size_t(1) << 16));
+    return in.BodyEndsWith("", 0);
+}
+
 } // namespace
 
 bool WriteLibraryRecords(ExchangeDocument& doc, gomb::CStreamO& stream)
@@ -97,14 +138,17 @@ bool WriteLibraryRecords(ExchangeDocument& doc, gomb::CStreamO& stream)
     return true;
 }
 
-void DecompressToyLib(std::string& path, int& version, std::uint64_t* packed)
+void DecompressToyLib(ExchangeDocument& doc, std::string& path, int& version, std::uint64_t* packed)
 {
     CSysManager* manager = CSysManager::GetInstance();
     if (!manager) {
         version = 0;
         return;
     }
-    manager->DecompressToyLib(path, version, packed);
+    const int texWidth = doc.PaintTexWidth(), blockWidth = doc.PaintBlockWidth();
+    manager->DecompressToyLib(path, version, packed, [texWidth, blockWidth](CContainerBodyStream& in, int declared) {
+        return LibraryEndsAfterItsMeshes(in, declared, texWidth, blockWidth);
+    });
     // A text body written with CR LF line ends (a Windows program's, a
     // checkout's) is read as the LF text it stands for; the copy is our own.
     if (!path.empty() && version > partlib::kLastBinaryVersion && !partlib::PlainLineEnds(path))
@@ -272,7 +316,7 @@ bool AddLibraryFile(ExchangeDocument& doc, const std::string& file, gomb::Pnt3 p
     };
     {
         const platform::ProgressShare share(libshare::kUnpacked);
-        DecompressToyLib(path, version, &packed);
+        DecompressToyLib(doc, path, version, &packed);
     }
     if (path.empty())
         return refuse(kCannotOpen);

@@ -16,8 +16,10 @@ class CStreamO;
 bool WriteLibraryRecords(ExchangeDocument& doc, gomb::CStreamO& stream);
 // Turns the library at path into its readable copy: path and version as
 // LoadToyLib takes them (see CSysManager::DecompressToyLib); packed, when given,
-// the bytes of the library the copy came from.
-void DecompressToyLib(std::string& path, int& version, std::uint64_t* packed = nullptr);
+// the bytes of the library the copy came from. The library's records are read
+// beside its decoding to find its end: a stream that goes on past its last mesh
+// is refused without being decoded further. doc gives the paint widths.
+void DecompressToyLib(ExchangeDocument& doc, std::string& path, int& version, std::uint64_t* packed = nullptr);
 // Appends the meshes of a readable library as new parts, each library face
 // in its colour, the library's box centre moved to point (or the origin when
 // useOrigin) plus the model's extent toward the viewer; records one undo step

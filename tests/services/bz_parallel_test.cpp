@@ -333,7 +333,8 @@ TEST(BzParallelFallback, DamagedStreamsAreRefusedAndOnlyCertainDamageWithoutTheO
     // Damaged: the parallel decoding refuses on its own, sure that the ordinary
     // way refuses too; Undecided: it leaves the judgement to the ordinary way,
     // which refuses the stream too, or reads it as the body followed by what the
-    // stream after it holds (bytes after the last stream are not read).
+    // stream after it holds (bytes after the last stream are not read, by
+    // either way).
     const BzParallelResult damaged = BzParallelResult::Damaged, undecided = BzParallelResult::Undecided;
     struct Case {
         const char* what;
@@ -350,7 +351,7 @@ TEST(BzParallelFallback, DamagedStreamsAreRefusedAndOnlyCertainDamageWithoutTheO
         {"cut inside a block", good.substr(0, good.size() / 2), undecided},
         {"cut by one byte", good.substr(0, good.size() - 1), undecided},
         {"cut right behind a block's magic", good.substr(0, std::size_t(blocks[3] / 8 + 8)), undecided},
-        {"garbage after the stream", good + "trailing", undecided, ""},
+        {"garbage after the stream", good + "trailing", BzParallelResult::Done, ""},
         {"a second stream after it", good + Compress("more"), undecided, "more"},
         {"an empty stream after it", good + empty, undecided, ""},
         {"a damaged last block, an empty stream after it", flipBit(blocks[3] + 5000) + empty, undecided},
@@ -527,8 +528,9 @@ TEST(BzParallelLimit, ABodyOfExactlyTheLimitIsDecoded)
 }
 
 // A bomb: blocks of zeros, each a few dozen bytes that expand to megabytes. The
-// decoding stops as soon as the blocks decoded, in order or ahead of it, pass the
-// limit: not after decoding the whole window of blocks ahead.
+// decoding ahead stops as soon as the blocks decoded, in order or ahead of it,
+// pass the limit, not after decoding the whole window of blocks ahead; the
+// blocks it stopped are decoded again in their turn, up to the one that passes.
 TEST(BzParallel, BombStopsOnceItsExpansionPassesTheLimit)
 {
     testsupport::TempDir dir;
@@ -556,6 +558,6 @@ TEST(BzParallel, BombStopsOnceItsExpansionPassesTheLimit)
         EXPECT_EQ(r, BzParallelResult::TooLarge);
         EXPECT_LE(delivered, limit);
         EXPECT_GT(decoded, limit);
-        EXPECT_LE(decoded, limit + perBlock);
+        EXPECT_LE(decoded, 2 * limit + perBlock);
     }
 }

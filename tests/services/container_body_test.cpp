@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "services/container_body.h"
@@ -94,6 +95,65 @@ TEST(ContainerBody, ReadsAndEndsAsThePlainFileOfTheSameBytes)
             const bool ends = plain.size() >= 6 && plain.compare(plain.size() - 6, 6, "FILEND") == 0;
             EXPECT_EQ(body.EndsWith("FILEND", 6), ends);
         }
+    }
+}
+
+// A reader beside the decoding asks how many of the file's bytes the body so far
+// comes from once they pass what it knows: it waits for the next whole block
+// rather than being told again the bytes it knows.
+TEST(ContainerFeed, AReaderWaitsForTheBytesBeyondWhatItKnows)
+{
+    CContainerBody body;
+    CContainerFeed feed(body);
+    feed.Reached(100);
+    std::thread decoder([&feed] {
+        std::unique_ptr<char[]> chunk(new char[CContainerBody::kChunk]);
+        std::memset(chunk.get(), 'x', 10);
+        feed.Adopt(std::move(chunk), 10);
+        feed.Reached(200);
+        feed.Finish();
+    });
+    EXPECT_EQ(feed.WaitReachedBeyond(100), 200u);
+    decoder.join();
+}
+
+// Where a reader ends the body: nothing may follow the bytes it read.
+TEST(ContainerFeed, TheBodyEndsWhereTheReaderStopsOnlyWhenNothingFollows)
+{
+    const std::string header = "HEND\n", data = "TYDATA..FILEND";
+    struct Case {
+        const char* what;
+        bool lastBlock; // the block adopted ended the stream
+        std::string more; // a chunk adopted after it
+        bool ends;
+    } cases[] = {
+        {"the stream's last block", true, "", true},
+        {"the next block's bytes", false, "x", false},
+        {"bytes after the end mark", true, "x", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CContainerBody body;
+        body.Header() = header;
+        CContainerFeed feed(body);
+        std::unique_ptr<char[]> chunk(new char[CContainerBody::kChunk]);
+        std::memcpy(chunk.get(), data.data(), data.size());
+        feed.Adopt(std::move(chunk), data.size());
+        if (!c.more.empty()) {
+            std::unique_ptr<char[]> next(new char[CContainerBody::kChunk]);
+            std::memcpy(next.get(), c.more.data(), c.more.size());
+            feed.Adopt(std::move(next), c.more.size());
+        }
+        feed.Reached(1000, c.lastBlock);
+        feed.Finish();
+        CContainerBodyStream in(body, &feed);
+        std::string got(header.size() + data.size(), '\0');
+        ASSERT_EQ(in.read(got.data(), unsigned(header.size())), int(header.size()));
+        // Read to the end mark without asking for more than is there.
+        for (std::size_t i = header.size(); i < got.size(); ++i)
+            ASSERT_EQ(in.read(&got[i], 1), 1);
+        EXPECT_EQ(got, header + data);
+        EXPECT_EQ(in.BodyEndsWith("FILEND", 6), c.ends);
     }
 }
 

@@ -507,7 +507,10 @@ TEST_F(Manager, TheDocumentReadsTheBodyWhileItIsDecodedAndARefusalKeepsTheProjec
         {"refused by the document in the middle", good, (long long)(plain.size() / 2), false, false,
             {ReadingDocument::kRefusedHere, kCannotOpen}},
         {"a damaged late block", lateDamage, -1, false, false, {kCannotOpen}},
-        {"a damaged late block the document refuses", lateDamage, 1000, false, false, {kCannotOpen}},
+        // Judged in the stream's order: the refusal comes before the damage, and
+        // the blocks after it are not decoded to look for any.
+        {"a damaged late block the document refuses first", lateDamage, 1000, false, false,
+            {ReadingDocument::kRefusedHere, kCannotOpen}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -21,6 +21,7 @@
 #include "tests/app/model/doc_fixture.h"
 #include "tests/app/model/draw_doc_test_util.h"
 #include "tests/kernel/mesh/mesh_fixtures.h"
+#include "tests/services/bz_layouts/bz_layouts.h"
 #include "tests/services/recording_prompter.h"
 #include "tests/support/test_support.h"
 
@@ -519,7 +520,7 @@ TEST_F(PartLibraryTest, LibrariesOfEveryVersionTheContainerTakes)
         std::string path = dir.file("case.tob");
         ASSERT_TRUE(testsupport::WriteFile(path, c.bytes));
         int version = 0;
-        DecompressToyLib(path, version);
+        DecompressToyLib(*doc, path, version);
         EXPECT_EQ(LoadToyLib(*doc, path, version, Pnt3(0, 0, 0), true), c.parts > 0);
         EXPECT_EQ(doc->m_model.size(), c.parts);
         if (c.parts != 1 || doc->m_model.size() != 1)
@@ -570,7 +571,7 @@ TEST_F(PartLibraryTest, LineEndsOfCarriageReturnAndFeedReadAsPlainOnes)
         std::string path = dir.file("case.tob");
         ASSERT_TRUE(testsupport::WriteFile(path, c.bytes));
         int version = 0;
-        DecompressToyLib(path, version);
+        DecompressToyLib(*doc, path, version);
         ASSERT_EQ(version, 12200);
         ASSERT_EQ(LoadToyLib(*doc, path, version, Pnt3(0, 0, 0), true), c.reads);
         if (!c.reads)
@@ -599,4 +600,49 @@ TEST_F(PartLibraryTest, LineEndsOfCarriageReturnAndFeedReadAsPlainOnes)
         }
     }
     EXPECT_TRUE(prompter.Texts().empty());
+}
+
+// A library's stream is decoded no further than its last part: blocks after its
+// stream never reach the readable copy, and a stream that goes on past the
+// library (real blocks with their CRCs, some expanding to 45 MB) is refused
+// without being decoded to its end.
+TEST_F(PartLibraryTest, ALibraryEndsAtItsLastPartAndNothingAfterItReachesTheCopy)
+{
+    const std::string plain = TwoCubeLibrary("plain.tob", Pnt3(30, 5, 0));
+    const std::string header = "VER 12200\nHEND\n";
+    ASSERT_EQ(plain.compare(0, header.size(), header), 0);
+    const std::vector<bzlayout::Block> library = bzlayout::BlocksOf(plain.substr(header.size()));
+    const bzlayout::Block expanding = bzlayout::ExpandingBlock();
+    std::vector<bzlayout::Block> goesOn = library;
+    for (unsigned i = 0; i < 4; ++i) {
+        goesOn.push_back(bzlayout::RandomBlock(i));
+        goesOn.push_back(expanding);
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool reads;
+    } cases[] = {
+        {"as written", header + bzlayout::Stream(library), true},
+        {"blocks after its stream", header + bzlayout::Stream(library)
+             + bzlayout::Stream(std::vector<bzlayout::Block>(16, expanding), false), true},
+        {"its stream goes on past its last part", header + bzlayout::Stream(goesOn), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        doc->OnNewDocument();
+        std::string path = dir.file("case.tob");
+        ASSERT_TRUE(testsupport::WriteFile(path, c.bytes));
+        int version = 0;
+        std::uint64_t packed = 0;
+        DecompressToyLib(*doc, path, version, &packed);
+        EXPECT_EQ(!path.empty(), c.reads);
+        if (!c.reads)
+            continue;
+        EXPECT_TRUE(testsupport::ReadFile(path) == plain);
+        // The bytes after the stream buy its records no room.
+        EXPECT_EQ(packed, header.size() + bzlayout::Stream(library).size());
+        EXPECT_TRUE(LoadToyLib(*doc, path, version, Pnt3(0, 0, 0), true));
+        EXPECT_EQ(doc->m_model.size(), 2);
+    }
 }

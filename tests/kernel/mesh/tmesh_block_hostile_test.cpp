@@ -107,6 +107,7 @@ TEST(MeshBlockHostile, PaintRecordsBeyondWhatTheMeshKeepsAreRefusedAsTheyAreClai
         const char* what;
         std::string block;      // the block up to the claim, the claim, then blank records
         std::uint64_t budget;   // the read's record budget; 0: none in force
+        int recordsRead = 0;    // the records the budget lets be read before the refusal
     } cases[] = {
         {"a count of 2^25 after the faces", good.substr(0, tag + 7) + Le32(1u << 25) + "\n" + blanks + afterRecords, 0},
         {"one record more than the faces", good.substr(0, tag + 7) + Le32(std::uint32_t(faces) + 1) + "\n" + blanks
@@ -115,6 +116,12 @@ TEST(MeshBlockHostile, PaintRecordsBeyondWhatTheMeshKeepsAreRefusedAsTheyAreClai
             "TYMSID " + Le32(1) + "\nTEXPAT \nTPFINF " + Le32(kBlanks) + "\n" + blanks + "TPEND \n" + faceList
                 + "MSEND \n",
             64 << 10},
+        // Each run of 4 096 records claims its room as it comes: the budget of
+        // three runs stops the read at the fourth, far before the records' end.
+        {"before any face list, beyond the budget after some records",
+            "TYMSID " + Le32(1) + "\nTEXPAT \nTPFINF " + Le32(kBlanks) + "\n" + blanks + "TPEND \n" + faceList
+                + "MSEND \n",
+            3 * 4096 * 17, 3 * 4096},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -134,7 +141,7 @@ TEST(MeshBlockHostile, PaintRecordsBeyondWhatTheMeshKeepsAreRefusedAsTheyAreClai
             }
             EXPECT_FALSE(read);
             const std::size_t claimEnd = c.block.find("TPFINF ") + 12;
-            EXPECT_LE(probe.inPos, claimEnd + 4096) << "records read past the claim";
+            EXPECT_LE(probe.inPos, claimEnd + std::size_t(c.recordsRead) * 17 + 4096) << "records read past the claim";
         }
     }
     // The same records under their true count read as written.

@@ -1,6 +1,7 @@
 // The compressor when memory runs out while a block is encoded. The program's
-// allocations go through the operator new below, which refuses large ones while a
-// test asks it to: a program of its own, so that no other test runs with it.
+// allocations go through the operator new of allocation_watch.cpp, which refuses
+// large ones while a test asks it to: a program of its own, so that no other
+// test runs with it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,44 +12,15 @@
 
 #include "services/bz_container.h"
 #include "services/bz_parallel_write.h"
+#include "tests/services/out_of_memory/allocation_watch.h"
 #include "tests/support/test_support.h"
 
 namespace {
-std::atomic<std::size_t> g_refuseFrom{SIZE_MAX};
-}
 
-void* operator new(std::size_t size)
-{
-    if (size >= g_refuseFrom.load(std::memory_order_relaxed))
-        throw std::bad_alloc();
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
+using allocwatch::RefuseLargeAllocations;
 
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    try {
-        return operator new(size);
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-namespace {
-
-// Refuses every allocation of at least bytes for its lifetime. A block of 900 000
-// bytes takes the encoder a 3.6 MB table of its rotations; nothing else the
-// compressor holds comes near 2 MB.
-class RefuseLargeAllocations {
-public:
-    explicit RefuseLargeAllocations(std::size_t bytes) { g_refuseFrom = bytes; }
-    ~RefuseLargeAllocations() { g_refuseFrom = SIZE_MAX; }
-};
+// A block of 900 000 bytes takes the encoder a 3.6 MB table of its rotations;
+// nothing else the compressor holds comes near 2 MB.
 constexpr std::size_t kLarge = std::size_t(2) << 20;
 
 // Random bytes, never four alike in a row: every byte is one byte of a block.
