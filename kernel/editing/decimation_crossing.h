@@ -103,14 +103,17 @@ inline bool TrianglesCross(const Tri& s, const Tri& t)
         return false;
     if (shared == 1) {
         // A crossing needs an opposite edge with its ends on either side.
-        if (t.OneSideOf(s, (ti + 1) % 3, (ti + 2) % 3, -1) && s.OneSideOf(t, (si + 1) % 3, (si + 2) % 3, -1))
-            return false;
-        // Apart from the shared corner, the crossing ends on an opposite edge.
         const Pnt3& s1 = s.p[(si + 1) % 3];
         const Pnt3& s2 = s.p[(si + 2) % 3];
         const Pnt3& t1 = t.p[(ti + 1) % 3];
         const Pnt3& t2 = t.p[(ti + 2) % 3];
-        return SegmentPierces(s1, s2, t.p[0], t.p[1], t.p[2]) || SegmentPierces(t1, t2, s.p[0], s.p[1], s.p[2]);
+        const int a1 = t.Side(s1), a2 = t.Side(s2), b1 = s.Side(t1), b2 = s.Side(t2);
+        if (a1 == a2 && b1 == b2)
+            return false;
+        // Apart from the shared corner, the crossing ends on an opposite edge;
+        // one whose ends lie certainly on one side passes through nothing.
+        return (!(a1 == a2 && a1 != 0) && SegmentPierces(s1, s2, t.p[0], t.p[1], t.p[2])) ||
+               (!(b1 == b2 && b1 != 0) && SegmentPierces(t1, t2, s.p[0], s.p[1], s.p[2]));
     }
     if (t.OneSideOf(s, 0, 1, 2) || s.OneSideOf(t, 0, 1, 2))
         return false;
@@ -247,17 +250,34 @@ private:
     {
         const Pnt3 margin(m_near, m_near, m_near);
         return m_grid.AnyNear(m_lo - margin, m_hi + margin, [this, &margin](int f, const Pnt3& lo, const Pnt3& hi) {
+            const Face& face = m_w.faces[f];
+            if (face.visit == m_visit || face.removed)
+                return false;
             // The box kept in the index first: most faces near a fan's box
             // meet none of its faces' boxes, and their corners stay unread.
-            const Pnt3 flo = lo - margin, fhi = hi + margin;
-            bool meets = false;
+            // A face that shares a side with a new face neither crosses it
+            // (TrianglesCross) nor comes too near (it shares corners), so
+            // that pair is passed over too.
             for (const Tri& n : m_fan)
-                meets = meets || BoxesMeet(flo, fhi, n.lo, n.hi);
-            if (!meets)
-                return false;
-            const Face& face = m_w.faces[f];
-            return face.visit != m_visit && !face.removed && CrossesNew(face);
+                if (Judged(n, face, lo - margin, hi + margin))
+                    return CrossesNew(face);
+            return false;
         });
+    }
+
+    // New face n is judged against face, whose box widened by the margin is
+    // [lo, hi].
+    static bool Judged(const Tri& n, const Face& face, const Pnt3& lo, const Pnt3& hi)
+    {
+        return BoxesMeet(lo, hi, n.lo, n.hi) && SharedCorners(n, face) < 2;
+    }
+
+    static int SharedCorners(const Tri& n, const Face& face)
+    {
+        int shared = 0;
+        for (int a = 0; a < 3; ++a)
+            shared += (n.v[a] == face.v[0]) + (n.v[a] == face.v[1]) + (n.v[a] == face.v[2]);
+        return shared;
     }
 
     bool CrossesNew(const Face& face) const
@@ -269,12 +289,10 @@ private:
         }
         t.Bound();
         const Pnt3 margin(m_near, m_near, m_near);
-        for (const Tri& n : m_fan) {
-            if (!BoxesMeet(t.lo - margin, t.hi + margin, n.lo, n.hi))
-                continue;
-            if (TrianglesCross(n, t) || (m_near > 0 && ShareNoCorner(n, t) && TooNear(n.p, t.p, m_near)))
+        for (const Tri& n : m_fan)
+            if (Judged(n, face, t.lo - margin, t.hi + margin) &&
+                (TrianglesCross(n, t) || (m_near > 0 && ShareNoCorner(n, t) && TooNear(n.p, t.p, m_near))))
                 return true;
-        }
         return false;
     }
 

@@ -29,6 +29,7 @@ public:
     explicit FaceGrid(ScratchArena& arena)
         : m_faces(arena)
         , m_table(arena)
+        , m_dense(arena)
         , m_across(arena)
     {
     }
@@ -62,7 +63,10 @@ public:
         size_t room = 64;
         while (room < 4 * static_cast<size_t>(w.nf))
             room *= 2;
-        m_table.assign(room, Slot());
+        m_table.clear();
+        PlanDense(w);
+        if (m_dense.empty())
+            m_table.assign(room, Slot());
         m_used = 0;
         m_large = -1;
         m_largeCount = 0;
@@ -84,7 +88,7 @@ public:
         Binned& b = m_faces[f];
         Box(w, f, b.lo, b.hi);
         Insert(f);
-        if (m_largeCount > m_largeLimit || 2 * m_used > m_table.size())
+        if (m_largeCount > m_largeLimit || (m_dense.empty() && 2 * m_used > m_table.size()))
             Build(w);
     }
 
@@ -122,6 +126,20 @@ public:
             for (int f = 0; f < static_cast<int>(m_faces.size()); ++f)
                 if (m_faces[f].where >= 0 && Meets(m_faces[f], lo, hi) && each(f, m_faces[f].lo, m_faces[f].hi))
                     return true;
+            return false;
+        }
+        if (!m_dense.empty()) {
+            // The cells outside the table's range were binned at its edge.
+            for (int i = 0; i < 3; ++i) {
+                a[i] = Clamped(a[i], i);
+                z[i] = Clamped(z[i], i);
+            }
+            for (std::int64_t i = a[0]; i <= z[0]; ++i)
+                for (std::int64_t j = a[1]; j <= z[1]; ++j)
+                    for (std::int64_t k = a[2]; k <= z[2]; ++k)
+                        for (int f = m_dense[DenseIndex(i, j, k)]; f >= 0; f = m_faces[f].next)
+                            if (Meets(m_faces[f], lo, hi) && each(f, m_faces[f].lo, m_faces[f].hi))
+                                return true;
             return false;
         }
         for (std::int64_t i = a[0]; i <= z[0]; ++i)
@@ -171,6 +189,44 @@ private:
         }
     }
 
+    // Where the cells the faces' lowest corners fall in are not many more
+    // than the faces, a table of one list a cell over their range, read by
+    // arithmetic where the hashed lists cost a search a cell; else nothing.
+    void PlanDense(const Work& w)
+    {
+        m_dense.clear();
+        bool any = false;
+        for (int f = 0; f < w.nf; ++f) {
+            const Binned& b = m_faces[f];
+            if (w.faces[f].removed || !(Finite(b.lo) && Finite(b.hi)))
+                continue;
+            for (int i = 0; i < 3; ++i) {
+                const std::int64_t c = GridCell(b.lo[i], m_cell);
+                m_origin[i] = any ? std::min(m_origin[i], c) : c;
+                m_dims[i] = any ? std::max(m_dims[i], c) : c;
+            }
+            any = true;
+        }
+        if (!any)
+            return;
+        double cells = 1;
+        for (int i = 0; i < 3; ++i) {
+            m_dims[i] = m_dims[i] - m_origin[i] + 1;
+            cells *= static_cast<double>(m_dims[i]);
+        }
+        if (cells <= 8.0 * w.nf + 4096)
+            m_dense.assign(static_cast<size_t>(cells), -1);
+    }
+    std::int64_t Clamped(std::int64_t c, int axis) const
+    {
+        return std::min(std::max(c - m_origin[axis], std::int64_t(0)), m_dims[axis] - 1);
+    }
+    size_t DenseIndex(std::int64_t i, std::int64_t j, std::int64_t k) const
+    {
+        return static_cast<size_t>((i * m_dims[1] + j) * m_dims[2] + k);
+    }
+    int& Head(int where) { return m_dense.empty() ? m_table[static_cast<size_t>(where)].head : m_dense[static_cast<size_t>(where)]; }
+
     size_t Home(std::uint64_t key) const
     {
         return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) & (m_table.size() - 1);
@@ -211,8 +267,10 @@ private:
             b.where = kInLarge;
             ++m_largeCount;
         } else {
-            b.where = Take(GridCellKey(GridCell(b.lo.x, m_cell), GridCell(b.lo.y, m_cell), GridCell(b.lo.z, m_cell)));
-            head = &m_table[static_cast<size_t>(b.where)].head;
+            const std::int64_t i = GridCell(b.lo.x, m_cell), j = GridCell(b.lo.y, m_cell), k = GridCell(b.lo.z, m_cell);
+            b.where = m_dense.empty() ? Take(GridCellKey(i, j, k))
+                                      : static_cast<int>(DenseIndex(Clamped(i, 0), Clamped(j, 1), Clamped(k, 2)));
+            head = &Head(b.where);
         }
         b.prev = -1;
         b.next = *head;
@@ -232,7 +290,7 @@ private:
         else if (b.where == kInLarge)
             m_large = b.next;
         else
-            m_table[static_cast<size_t>(b.where)].head = b.next;
+            Head(b.where) = b.next;
         if (b.next >= 0)
             m_faces[b.next].prev = b.prev;
         if (b.where == kInLarge)
@@ -245,6 +303,10 @@ private:
     double m_cell = 1;
     ScratchVector<Binned> m_faces;
     ScratchVector<Slot> m_table;
+    // The table of lists by cell, when there is one (PlanDense): the cell of
+    // its first list along each axis and the cells along each.
+    ScratchVector<int> m_dense;
+    std::int64_t m_origin[3] = {0, 0, 0}, m_dims[3] = {1, 1, 1};
     size_t m_used = 0;
     int m_large = -1;
     int m_largeCount = 0, m_largeLimit = 0;

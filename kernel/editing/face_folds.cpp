@@ -2,9 +2,10 @@
 #include "kernel/editing/face_folds.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "kernel/editing/face_box_grid.h"
@@ -115,22 +116,26 @@ double SharpestFold(const TMeshBase& mesh, const gomb::cvector<int>& faces)
     // The listed faces' sides by their corners, lower index first; then every
     // face of the mesh meets the listed faces across its own sides.
     const int nf = mesh.GetFNum();
-    std::unordered_map<std::uint64_t, std::vector<int>> sides;
+    // One sorted list of (side, face) rather than a hashed list a side: a
+    // whole mesh's judgement made a list of its own for every side.
+    std::vector<std::pair<std::uint64_t, int>> sides;
     const auto key = [](int a, int b) {
         return (std::uint64_t(std::uint32_t(std::min(a, b))) << 32) | std::uint32_t(std::max(a, b));
     };
+    sides.reserve(3 * size_t(faces.size()));
     for (unsigned i = 0; i < faces.size(); ++i)
         if (faces[i] >= 0 && faces[i] < nf)
             for (int k = 0; k < 3; ++k)
-                sides[key(mesh.GetF(faces[i]).p(k), mesh.GetF(faces[i]).p((k + 1) % 3))].push_back(faces[i]);
+                sides.emplace_back(key(mesh.GetF(faces[i]).p(k), mesh.GetF(faces[i]).p((k + 1) % 3)), faces[i]);
+    std::sort(sides.begin(), sides.end());
     double sharpest = M_PI;
     for (int g = 0; g < nf && !sides.empty(); ++g)
         for (int k = 0; k < 3; ++k) {
             const int a = mesh.GetF(g).p(k), b = mesh.GetF(g).p((k + 1) % 3), d = mesh.GetF(g).p((k + 2) % 3);
-            const auto at = sides.find(key(a, b));
-            if (at == sides.end())
-                continue;
-            for (const int f : at->second) {
+            const std::uint64_t side = key(a, b);
+            auto at = std::lower_bound(sides.begin(), sides.end(), std::make_pair(side, INT_MIN));
+            for (; at != sides.end() && at->first == side; ++at) {
+                const int f = at->second;
                 if (f == g)
                     continue;
                 int c = -1;

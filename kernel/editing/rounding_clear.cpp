@@ -71,6 +71,47 @@ double Apart(const Pnt3* s, const Pnt3* t)
     return d;
 }
 
+// Whether s and t lie apart along axis a by more than `near`, beyond the
+// rounding of the projections (differences of coordinates up to `most` in
+// size, each off by a unit in the last place, times a's axis sum).
+bool ApartAlong(const Pnt3& a, const Pnt3* s, const Pnt3* t, double near, double most)
+{
+    const double length = a.Magnitude();
+    if (!(length > 0))
+        return false;
+    double sLo = HUGE_VAL, sHi = -HUGE_VAL, tLo = HUGE_VAL, tHi = -HUGE_VAL;
+    for (int k = 0; k < 3; ++k) {
+        const double x = (s[k] - s[0]).dotmultiple(a), y = (t[k] - s[0]).dotmultiple(a);
+        sLo = std::min(sLo, x);
+        sHi = std::max(sHi, x);
+        tLo = std::min(tLo, y);
+        tHi = std::max(tHi, y);
+    }
+    const double slack = 2 * near * length + 1e-12 * most * (std::fabs(a.x) + std::fabs(a.y) + std::fabs(a.z));
+    return tLo - sHi > slack || sLo - tHi > slack;
+}
+
+// Some axis parts s and t by more than `near`: the normal of either, or the
+// normal of one of their sides within its face (which parts faces lying side
+// by side in one plane).
+bool ApartBeyond(const Pnt3* s, const Pnt3* t, double near)
+{
+    double most = 0;
+    for (int k = 0; k < 3; ++k)
+        most = std::max({most, std::fabs(s[k].x), std::fabs(s[k].y), std::fabs(s[k].z), std::fabs(t[k].x),
+                         std::fabs(t[k].y), std::fabs(t[k].z)});
+    if (!std::isfinite(most))
+        return false;
+    const Pnt3 ns = (s[1] - s[0]).Cross(s[2] - s[0]), nt = (t[1] - t[0]).Cross(t[2] - t[0]);
+    if (ApartAlong(ns, s, t, near, most) || ApartAlong(nt, s, t, near, most))
+        return true;
+    for (int k = 0; k < 3; ++k)
+        if (ApartAlong(ns.Cross(s[(k + 1) % 3] - s[k]), s, t, near, most) ||
+            ApartAlong(nt.Cross(t[(k + 1) % 3] - t[k]), s, t, near, most))
+            return true;
+    return false;
+}
+
 bool Flagged(const std::vector<char>& flags, int v)
 {
     return flags.empty() || (v < int(flags.size()) && flags[size_t(v)]);
@@ -87,6 +128,10 @@ double HeightAcrossLongest(const Pnt3* t)
 
 bool TooNear(const Pnt3* s, const Pnt3* t, double near)
 {
+    // Most pairs whose boxes come that near are parted along an axis at a
+    // fraction of the distance's cost.
+    if (ApartBeyond(s, t, near))
+        return false;
     const double d = Apart(s, t);
     if (d >= near)
         return false;

@@ -76,10 +76,40 @@ bool BoxesApart(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, cons
     return false;
 }
 
+// Segment p q lies strictly beyond one side of triangle a b c, seen along
+// the triangle's normal, by more than the projections' rounding: decided in
+// double precision where it is certain. Any axis parts the two as well as
+// an exact one, so only the projections' rounding counts (a few units in the
+// last place of each difference times the axis). Faces side by side in one
+// plane, which the orientations can only tell apart in exact arithmetic,
+// are parted so.
+bool BeyondASide(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const Pnt3& c)
+{
+    const Pnt3 n = (b - a).Cross(c - a);
+    const Pnt3* t[3] = {&a, &b, &c};
+    for (int k = 0; k < 3; ++k) {
+        const Pnt3& from = *t[k];
+        const Pnt3 m = n.Cross(*t[(k + 1) % 3] - from);
+        // The triangle's far corner lies on the one side, the segment must
+        // lie wholly on the other.
+        const Pnt3 corner = *t[(k + 2) % 3] - from, dp = p - from, dq = q - from;
+        const double hc = corner.dotmultiple(m), hp = dp.dotmultiple(m), hq = dq.dotmultiple(m);
+        const auto size = [&m](const Pnt3& d) {
+            return std::fabs(d.x * m.x) + std::fabs(d.y * m.y) + std::fabs(d.z * m.z);
+        };
+        const double err = 1e-14 * std::max({size(corner), size(dp), size(dq)});
+        if (!std::isfinite(err))
+            return false;
+        if ((hc > err && hp < -err && hq < -err) || (hc < -err && hp > err && hq > err))
+            return true;
+    }
+    return false;
+}
+
 // Segment p q touches or crosses the closed triangle a b c.
 bool SegmentMeetsTriangle(const Pnt3& p, const Pnt3& q, const Pnt3& a, const Pnt3& b, const Pnt3& c)
 {
-    if (BoxesApart(p, q, a, b, c))
+    if (BoxesApart(p, q, a, b, c) || BeyondASide(p, q, a, b, c))
         return false;
     const int sp = ExactOrient3d(a, b, c, p), sq = ExactOrient3d(a, b, c, q);
     if (sp == sq && sp != 0)
