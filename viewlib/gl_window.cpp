@@ -306,10 +306,18 @@ CViewFocusKeeper::CViewFocusKeeper(QObject* parent) : QObject(parent)
     if (watching || !qGuiApp)
         return;
     watching = true;
-    // Queued: the focus widget of the window just activated is set after the
-    // window changes.
-    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp,
-        [] { TakeBackFromTopLevel(); }, Qt::QueuedConnection);
+    // Only when the keyboard comes from outside the views (another program, a
+    // menu or a dialog closing): a click on a bar beside a view moves it from
+    // the view to the top-level window, and taking it back then would pull the
+    // activation under the user's gesture. Queued: the focus widget of the
+    // window just activated is set after the window changes.
+    static QPointer<QWindow> focusBefore;
+    QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, qGuiApp, [](QWindow* now) {
+        const bool fromView = dynamic_cast<CGLWindow*>(focusBefore.data()) != nullptr;
+        focusBefore = now;
+        if (!fromView)
+            QMetaObject::invokeMethod(qGuiApp, [] { TakeBackFromTopLevel(); }, Qt::QueuedConnection);
+    });
 }
 
 void CViewFocusKeeper::TakeBackFromTopLevel()
@@ -322,6 +330,15 @@ void CViewFocusKeeper::TakeBackFromTopLevel()
     // from the pane or the container that hold the view. Anything else there
     // to type into keeps it.
     QWidget* focus = QApplication::focusWidget();
+    // Qt gives a window activated again to its first view's container: that
+    // is no choice of the user's, so the view that last had the keyboard still
+    // takes it.
+    auto isViewContainer = [](QWidget* widget) {
+        for (QWindow* w : QGuiApplication::allWindows())
+            if (auto* view = dynamic_cast<CGLWindow*>(w); view && view->Container() == widget)
+                return true;
+        return false;
+    };
     auto takes = [&](CGLWindow* view) {
         QWidget* container = view ? view->Container() : nullptr;
         if (!container || !container->isVisible())
@@ -329,7 +346,7 @@ void CViewFocusKeeper::TakeBackFromTopLevel()
         QWidget* top = container->window();
         if (focusWindow != top->windowHandle())
             return false;
-        return !focus || focus == top || focus == container || focus->isAncestorOf(container);
+        return !focus || focus == top || focus->isAncestorOf(container) || isViewContainer(focus);
     };
     CGLWindow* view = g_lastFocused.data();
     if (!takes(view)) {
