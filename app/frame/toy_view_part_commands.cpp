@@ -178,7 +178,7 @@ void ToyViewPartCommands::OnSymmetry()
     const int toy = model.selIdx.size() > 0 ? model.selIdx[0] : 0;
     if (toy < 0 || toy >= model.size())
         return;
-    m_view.m_symToy = toy;
+    m_view.Symmetry().ChoosePart(toy);
     m_view.ChangeToFreeHandDrawToy();
     SetSubMode(SubMode::SymmetryPlane);
     m_owner.SetContextHelpId(10045);
@@ -188,21 +188,14 @@ void ToyViewPartCommands::OnSymmetry()
     mesh.ComputeMeshBox3D();
     CSetSymPlaneDlg dlg(&m_view, m_view.GetContainer() ? m_view.GetContainer()->window() : nullptr);
     m_view.SetStandardView(0);
-    m_view.m_symPlane = dlg.Plane();
-    m_view.m_symShown = true;
-    m_view.m_symMoved = false;
-    m_view.m_symSide = 1;
-    m_view.m_symFlag = 1;
     const gomb::Box& box = mesh.MeshBox;
-    m_view.m_symCentre = Pnt3((box.pmax.x + box.pmin.x) / 2, (box.pmax.y + box.pmin.y) / 2,
-        (box.pmax.z + box.pmin.z) / 2);
+    m_view.Symmetry().Begin(toy, dlg.Plane(),
+        Pnt3((box.pmax.x + box.pmin.x) / 2, (box.pmax.y + box.pmin.y) / 2, (box.pmax.z + box.pmin.z) / 2));
     m_view.Render();
 
     const bool ok = m_owner.RunDialog(dlg) == QDialog::Accepted;
     auto end = [this] {
-        m_view.m_symToy = -1;
-        m_view.m_symShown = false;
-        m_view.m_symMoved = false;
+        m_view.Symmetry().End();
         SetSubMode(SubMode::Select);
         m_view.Render();
     };
@@ -211,15 +204,15 @@ void ToyViewPartCommands::OnSymmetry()
         return;
     }
     platform::WaitCursor wait; // the whole part mirrored, after the dialog
+    const SymmetryPlane& sym = m_view.Symmetry();
     if (dlg.Type() == 2) {
         m_view.ChangeToFreeHandDrawToy();
-        if (m_view.m_symMoved)
-            m_view.m_symCentre = m_view.m_symMovedCentre;
+        m_view.Symmetry().TakeSnappedCentre();
         FreeHandFrontDoor* tool = FreeHandTool();
-        partcmd::SymmetricCopy(*doc, m_view.m_symToy, m_view.m_symPlane, m_view.m_symCentre,
+        partcmd::SymmetricCopy(*doc, sym.Toy(), sym.Plane(), sym.Centre(),
             tool ? tool->GetSubMode() : SubMode::Outline);
     } else {
-        partcmd::SymmetricBody(*doc, m_view.m_symToy, m_view.m_symPlane, m_view.m_symSide, m_view.m_symCentre,
+        partcmd::SymmetricBody(*doc, sym.Toy(), sym.Plane(), sym.Side(), sym.Centre(),
             m_view.m_node, m_view.m_orientNode, SubMode::SymmetryPlane);
     }
     m_owner.RefreshModelTree();
