@@ -14,7 +14,7 @@
 #include "app/frame/document_of_view.h"
 #include "app/frame/part_command_state.h"
 #include "app/model/model_tree_rules.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/free_hand/free_hand_front_door.h"
 #include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
@@ -146,8 +146,8 @@ bool CModelTreeCtrl::ToolHoldsAPart() const
 {
     if (!m_pView || !m_pView->IsFreeHandToolActive())
         return false;
-    const FFreeHandDrawToy* tool = FFreeHandDrawToy::Of(m_pView);
-    return tool && partcmd::ToolHoldsItsPart(tool->m_nSubMode);
+    const FreeHandFrontDoor* tool = FreeHandFrontDoor::Of(m_pView);
+    return tool && partcmd::ToolHoldsItsPart(tool->GetSubMode());
 }
 
 void CModelTreeCtrl::OnDelete()

@@ -14,7 +14,7 @@
 
 #include "app/frame/document_of_view.h"
 #include "app/frame/model_tree_ctrl.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/free_hand/free_hand_front_door.h"
 #include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
 
@@ -264,9 +264,9 @@ void CModelTreeDlg::OnSelChanged()
         // handles act on the tool's picked parts: the part chosen here is both,
         // as a click in the view makes it. Sketch editing and the joint keep
         // their own part.
-        FFreeHandDrawToy* tool = m_pView ? FFreeHandDrawToy::Of(m_pView) : nullptr;
-        if (tool && tool->m_nSubMode != SubMode::SketchEdit && tool->m_nSubMode != SubMode::JointDeform)
-            tool->m_pickedToys = model.selIdx;
+        FreeHandFrontDoor* tool = m_pView ? FreeHandFrontDoor::Of(m_pView) : nullptr;
+        if (tool && tool->GetSubMode() != SubMode::SketchEdit && tool->GetSubMode() != SubMode::JointDeform)
+            tool->PickParts(model.selIdx);
     }
     m_followedId = FirstSelectedId();
     if (m_pView)

@@ -32,10 +32,6 @@ QPushButton* Button(QWidget* parent, QLayout* layout, const char* text, int id)
     return button;
 }
 
-symplane::State StateOf(CToyView& v)
-{
-    return {v.m_symToy, v.m_symPlane, v.m_symCentre, v.m_symSide, v.m_symFlag, v.m_symMoved, v.m_symMovedCentre};
-}
 
 gomb::XToyModel& ModelOf(CToyView& v)
 {
@@ -85,7 +81,7 @@ void CSetMirrorPlaneDlg::OnPlane(int plane)
 // ---- symmetry plane
 
 CSetSymPlaneDlg::CSetSymPlaneDlg(CToyView* view, QWidget* parent)
-    : QDialog(parent), m_pView(view), m_logic(StateOf(*view), ModelOf(*view))
+    : QDialog(parent), m_pView(view), m_logic(view->Symmetry().Rules(), ModelOf(*view))
 {
     setWindowTitle(QString::fromUtf8("设置对称面"));
     platform::SetControlId(this, 221);

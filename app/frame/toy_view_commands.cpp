@@ -8,7 +8,7 @@
 #include "app/frame/instructor_dlg.h"
 #include "app/frame/model_tree_dlg.h"
 #include "app/model/view_document.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/free_hand/free_hand_front_door.h"
 #include "app/views/pat_view.h"
 #include "app/views/toy_view.h"
 #include "app/views/view_frame.h"
@@ -98,9 +98,9 @@ void ToyViewCommands::RefreshModelTree()
         m_pTreeDlg->UpdateModelTree();
 }
 
-FFreeHandDrawToy* ToyViewCommands::FreeHandTool() const
+FreeHandFrontDoor* ToyViewCommands::FreeHandTool() const
 {
-    return FFreeHandDrawToy::Of(&m_view);
+    return FreeHandFrontDoor::Of(&m_view);
 }
 
 int ToyViewCommands::PartCount() const
@@ -112,10 +112,10 @@ int ToyViewCommands::PartCount() const
 modecmd::ToolState ToyViewCommands::ToolState() const
 {
     modecmd::ToolState s;
-    const FFreeHandDrawToy* tool = FreeHandTool();
+    const FreeHandFrontDoor* tool = FreeHandTool();
     s.freeHand = tool != nullptr;
-    s.subMode = tool ? tool->m_nSubMode : SubMode::Outline;
-    s.picked = tool ? int(tool->m_pickedToys.size()) : 0;
+    s.subMode = tool ? tool->GetSubMode() : SubMode::Outline;
+    s.picked = tool ? int(tool->Picked().size()) : 0;
     s.parts = PartCount();
     s.showPicture = m_view.m_showPicture;
     return s;
@@ -144,8 +144,8 @@ void ToyViewCommands::RunModeCommand(const ModeCommand& cmd)
 {
     // Colour picking remembers where to return to.
     if (cmd.id == kPickColour) {
-        if (FFreeHandDrawToy* before = FreeHandTool())
-            before->m_nSketchSubMode = before->m_nSubMode;
+        if (FreeHandFrontDoor* before = FreeHandTool())
+            before->KeepSubModeToReturnTo();
     }
     // The reset below empties the model's selection, which the mirror copy works on.
     gomb::cvector<int> selection;
@@ -154,9 +154,10 @@ void ToyViewCommands::RunModeCommand(const ModeCommand& cmd)
         selection = doc->Model().selIdx;
 
     m_view.ChangeToFreeHandDrawToy();
-    FFreeHandDrawToy* tool = FreeHandTool();
+    FreeHandFrontDoor* tool = FreeHandTool();
     if (!tool)
         return;
+    FreeHandModeEntry entry{cmd.subMode};
 
     if (cmd.primitive != Primitive::None) {
         m_view.m_lButtonHeld = false;
@@ -164,15 +165,11 @@ void ToyViewCommands::RunModeCommand(const ModeCommand& cmd)
         m_view.Render();
         if (m_view.m_pPatView)
             m_view.m_pPatView->Render();
-        tool->MakeTemplatesFor(cmd.subMode);
-        tool->m_bPressed = false;
     }
-    if (cmd.outline != 0) {
-        tool->MakeTemplatesFor(cmd.subMode);
-        tool->m_bPressed = false;
-    }
+    entry.freshTemplates = cmd.primitive != Primitive::None || cmd.outline != 0;
     if (cmd.paintButton >= 0)
-        PreparePaint(cmd, *tool);
+        PreparePaint(cmd);
+    entry.brushUnit = cmd.paintButton >= 0 && cmd.brushUnit;
     if (cmd.id == kSketch) {
         if (m_view.m_pPatView)
             m_view.m_pPatView->Render();
@@ -185,14 +182,13 @@ void ToyViewCommands::RunModeCommand(const ModeCommand& cmd)
         if (m_view.m_pFrame)
             m_view.m_pFrame->SetToolButtonStates(false, false, false, false);
     }
-    tool->m_nSubMode = cmd.subMode;
     if (cmd.id == kMirrorPart) {
-        tool->m_nFirstPickedToy = selection.size() > 0 ? selection[0] : -1;
-        tool->m_pickedToys = selection;
-        if (doc)
-            doc->Model().selIdx = selection;
-        tool->m_bCopyPreview = false;
+        entry.picks = selection;
+        entry.copyPreview = false;
     }
+    tool->EnterMode(entry);
+    if (cmd.id == kMirrorPart && doc)
+        doc->Model().selIdx = selection;
     if (cmd.helpId != 0)
         m_helpId = cmd.helpId;
     m_view.UpdateTipsPage();
@@ -207,18 +203,12 @@ void ToyViewCommands::RunModeCommand(const ModeCommand& cmd)
         m_view.m_pFrame->ActivateToyPane();
 }
 
-void ToyViewCommands::PreparePaint(const ModeCommand& cmd, FFreeHandDrawToy& tool)
+void ToyViewCommands::PreparePaint(const ModeCommand& cmd)
 {
     const int b = cmd.paintButton;
     if (ViewFrame* frame = m_view.m_pFrame) {
         frame->SetToolButtonStates(b == 0, b == 1, b == 2, b == 3);
         frame->SetPaletteButtonColour(m_view.Tools().curColor);
-    }
-    ViewDocument* doc = m_view.GetViewDocument();
-    if (cmd.brushUnit && tool.m_fBrushUnit < 0.0f && doc && doc->Model().size() > 0) {
-        gomb::TMesh& mesh = doc->Model().subToys[0].mesh3D;
-        mesh.AverageLenCalculation();
-        tool.m_fBrushUnit = float(mesh.GetAverageELen() / 10.0);
     }
 }
 

@@ -20,7 +20,7 @@
 class CInstructorDlg;
 class CModelTreeDlg;
 class CToyView;
-class FFreeHandDrawToy;
+class FreeHandFrontDoor;
 class QDialog;
 
 class ToyViewCommands : public ToyViewCompanion, public PartCommandsOwner {
@@ -71,11 +71,11 @@ private:
     void RunModeCommand(const modecmd::ModeCommand& cmd);
     void UpdateModeCommand(const modecmd::ModeCommand& cmd, platform::CmdUI& ui);
     // The preparations of the paint commands: the colour bar and the brush unit.
-    void PreparePaint(const modecmd::ModeCommand& cmd, FFreeHandDrawToy& tool);
+    void PreparePaint(const modecmd::ModeCommand& cmd);
     void AddViewCommands();
     void OnModelTree();
     void OnAbout();
-    FFreeHandDrawToy* FreeHandTool() const;
+    FreeHandFrontDoor* FreeHandTool() const;
     int PartCount() const;
 
     // The tips page of the current tool, mode and transform; 0 for none.

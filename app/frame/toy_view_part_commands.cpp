@@ -9,7 +9,7 @@
 #include "app/frame/part_command_state.h"
 #include "app/frame/plane_dialogs.h"
 #include "app/model/part_commands.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/free_hand/free_hand_front_door.h"
 #include "app/views/toy_view.h"
 #include "kernel/shape/xtoymodel.h"
 #include "platform/prompter.h"
@@ -35,12 +35,12 @@ ToyViewPartCommands::ToyViewPartCommands(CToyView& view, PartCommandsOwner& owne
             id, [this, handler] { (this->*handler)(); },
             [this, id](CmdUI& ui) {
                 partcmd::PartCommandInput in;
-                FFreeHandDrawToy* tool = FreeHandTool();
+                FreeHandFrontDoor* tool = FreeHandTool();
                 CDrawDoc* doc = Document();
                 in.anyTool = m_view.GetTool() != nullptr;
                 in.freeHand = tool != nullptr;
-                in.subMode = tool ? tool->m_nSubMode : SubMode::Outline;
-                in.picked = tool ? int(tool->m_pickedToys.size()) : 0;
+                in.subMode = tool ? tool->GetSubMode() : SubMode::Outline;
+                in.picked = tool ? int(tool->Picked().size()) : 0;
                 in.parts = doc ? doc->m_model.size() : 0;
                 in.selected = doc ? int(doc->m_model.selIdx.size()) : 0;
                 in.copies = int(m_view.CopyList().size());
@@ -58,9 +58,9 @@ ToyViewPartCommands::~ToyViewPartCommands()
         m_view.m_commandMap.Remove(id);
 }
 
-FFreeHandDrawToy* ToyViewPartCommands::FreeHandTool() const
+FreeHandFrontDoor* ToyViewPartCommands::FreeHandTool() const
 {
-    return FFreeHandDrawToy::Of(&m_view);
+    return FreeHandFrontDoor::Of(&m_view);
 }
 
 CDrawDoc* ToyViewPartCommands::Document() const
@@ -70,8 +70,8 @@ CDrawDoc* ToyViewPartCommands::Document() const
 
 void ToyViewPartCommands::SetSubMode(SubMode mode)
 {
-    if (FFreeHandDrawToy* tool = FreeHandTool())
-        tool->m_nSubMode = mode;
+    if (FreeHandFrontDoor* tool = FreeHandTool())
+        tool->EnterMode(FreeHandModeEntry{mode});
     // The tips page and the hint follow the sub-mode the command leaves behind.
     m_view.UpdateTipsPage();
     m_view.ShowToolHint();
@@ -82,14 +82,14 @@ void ToyViewPartCommands::SetSubMode(SubMode mode)
 void ToyViewPartCommands::OnDelete()
 {
     CDrawDoc* doc = Document();
-    FFreeHandDrawToy* tool = FreeHandTool();
-    if (!doc || !tool || doc->m_model.size() == 0 || partcmd::ToolHoldsItsPart(tool->m_nSubMode))
+    FreeHandFrontDoor* tool = FreeHandTool();
+    if (!doc || !tool || doc->m_model.size() == 0 || partcmd::ToolHoldsItsPart(tool->GetSubMode()))
         return;
     // Undo after the delete gives back the parts as the drag left them.
     m_view.EndDragBeforeQuestion();
     if (platform::Prompt(partcmd::kAskDelete, platform::MsgButtons::YesNo) != platform::MsgAnswer::Yes)
         return;
-    const gomb::cvector<int> picked = tool->m_pickedToys;
+    const gomb::cvector<int> picked = tool->Picked();
     tool->ClearPickedParts();
     m_view.CopyList().clear();
     const partcmd::ViewCamera camera{m_view.m_node, m_view.m_orientNode, [this] {
@@ -114,9 +114,9 @@ void ToyViewPartCommands::OnCopy()
     m_view.ChangeToFreeHandDrawToy();
     doc->m_model.selIdx = selection;
     m_view.ChangeToFreeHandDrawToy();
-    FFreeHandDrawToy* tool = FreeHandTool();
+    FreeHandFrontDoor* tool = FreeHandTool();
     if (tool)
-        tool->m_pickedToys = selection;
+        tool->PickParts(selection);
     if (selection.size() == 0)
         return;
     // Parts are remembered by id: a part deleted or moved before the paste is
@@ -178,7 +178,7 @@ void ToyViewPartCommands::OnSymmetry()
     const int toy = model.selIdx.size() > 0 ? model.selIdx[0] : 0;
     if (toy < 0 || toy >= model.size())
         return;
-    m_view.m_symToy = toy;
+    m_view.Symmetry().ChoosePart(toy);
     m_view.ChangeToFreeHandDrawToy();
     SetSubMode(SubMode::SymmetryPlane);
     m_owner.SetContextHelpId(10045);
@@ -188,21 +188,14 @@ void ToyViewPartCommands::OnSymmetry()
     mesh.ComputeMeshBox3D();
     CSetSymPlaneDlg dlg(&m_view, m_view.GetContainer() ? m_view.GetContainer()->window() : nullptr);
     m_view.SetStandardView(0);
-    m_view.m_symPlane = dlg.Plane();
-    m_view.m_symShown = true;
-    m_view.m_symMoved = false;
-    m_view.m_symSide = 1;
-    m_view.m_symFlag = 1;
     const gomb::Box& box = mesh.MeshBox;
-    m_view.m_symCentre = Pnt3((box.pmax.x + box.pmin.x) / 2, (box.pmax.y + box.pmin.y) / 2,
-        (box.pmax.z + box.pmin.z) / 2);
+    m_view.Symmetry().Begin(toy, dlg.Plane(),
+        Pnt3((box.pmax.x + box.pmin.x) / 2, (box.pmax.y + box.pmin.y) / 2, (box.pmax.z + box.pmin.z) / 2));
     m_view.Render();
 
     const bool ok = m_owner.RunDialog(dlg) == QDialog::Accepted;
     auto end = [this] {
-        m_view.m_symToy = -1;
-        m_view.m_symShown = false;
-        m_view.m_symMoved = false;
+        m_view.Symmetry().End();
         SetSubMode(SubMode::Select);
         m_view.Render();
     };
@@ -211,15 +204,15 @@ void ToyViewPartCommands::OnSymmetry()
         return;
     }
     platform::WaitCursor wait; // the whole part mirrored, after the dialog
+    const SymmetryPlane& sym = m_view.Symmetry();
     if (dlg.Type() == 2) {
         m_view.ChangeToFreeHandDrawToy();
-        if (m_view.m_symMoved)
-            m_view.m_symCentre = m_view.m_symMovedCentre;
-        FFreeHandDrawToy* tool = FreeHandTool();
-        partcmd::SymmetricCopy(*doc, m_view.m_symToy, m_view.m_symPlane, m_view.m_symCentre,
-            tool ? tool->m_nSubMode : SubMode::Outline);
+        m_view.Symmetry().TakeSnappedCentre();
+        FreeHandFrontDoor* tool = FreeHandTool();
+        partcmd::SymmetricCopy(*doc, sym.Toy(), sym.Plane(), sym.Centre(),
+            tool ? tool->GetSubMode() : SubMode::Outline);
     } else {
-        partcmd::SymmetricBody(*doc, m_view.m_symToy, m_view.m_symPlane, m_view.m_symSide, m_view.m_symCentre,
+        partcmd::SymmetricBody(*doc, sym.Toy(), sym.Plane(), sym.Side(), sym.Centre(),
             m_view.m_node, m_view.m_orientNode, SubMode::SymmetryPlane);
     }
     m_owner.RefreshModelTree();
@@ -249,7 +242,7 @@ void ToyViewPartCommands::OnModelSize()
 
 void ToyViewPartCommands::ResetToolKeepingSelection()
 {
-    FFreeHandDrawToy* tool = FreeHandTool();
+    FreeHandFrontDoor* tool = FreeHandTool();
     CDrawDoc* doc = Document();
     if (!tool || !doc)
         return;
@@ -262,14 +255,14 @@ void ToyViewPartCommands::ResetToolKeepingSelection()
 
 void ToyViewPartCommands::KeepChangedPartsPicked()
 {
-    FFreeHandDrawToy* tool = FreeHandTool();
+    FreeHandFrontDoor* tool = FreeHandTool();
     CDrawDoc* doc = Document();
     if (!tool || !doc)
         return;
     // The view shows the selection list as picked; the picked list is what
     // Delete, Copy and the transforms work on. Kept apart, the changed parts
     // looked picked while Delete and Copy stayed grey.
-    tool->m_pickedToys = doc->m_model.selIdx;
+    tool->PickParts(doc->m_model.selIdx);
 }
 
 gomb::cvector<int> ToyViewPartCommands::StartWholeMesh(int helpId)

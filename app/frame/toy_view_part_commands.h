@@ -11,7 +11,7 @@
 
 class CToyView;
 class CDrawDoc;
-class FFreeHandDrawToy;
+class FreeHandFrontDoor;
 class QDialog;
 
 // What the whole-part commands ask of the view's command object that owns them.
@@ -48,7 +48,7 @@ public:
 private:
     // The ids this object puts into the view's map.
     static const unsigned kIds[9];
-    FFreeHandDrawToy* FreeHandTool() const;
+    FreeHandFrontDoor* FreeHandTool() const;
     CDrawDoc* Document() const;
     void SetSubMode(SubMode mode);
     // The start of the whole-mesh commands: back to a fresh free-hand tool with

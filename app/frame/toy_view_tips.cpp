@@ -3,7 +3,7 @@
 #include "app/frame/instructor_dlg.h"
 #include "app/frame/mode_commands.h"
 #include "app/frame/toy_view_commands.h"
-#include "app/tools/free_hand/free_hand_draw_toy.h"
+#include "app/tools/free_hand/free_hand_front_door.h"
 #include "app/views/tool_ops.h"
 #include "app/views/toy_view.h"
 #include "app/views/view_rules.h"
@@ -20,9 +20,9 @@ int ToyViewCommands::CurrentTipsPage() const
     SubMode subMode = SubMode::Outline;
     SubMode sketchSubMode = SubMode::Outline;
     if (kind == views::ToolKind::FreeHand) {
-        if (const FFreeHandDrawToy* freeHand = FFreeHandDrawToy::Of(m_view.GetTool())) {
-            subMode = freeHand->m_nSubMode;
-            sketchSubMode = freeHand->m_nSketchSubMode;
+        if (const FreeHandFrontDoor* freeHand = FreeHandFrontDoor::Of(&m_view)) {
+            subMode = freeHand->GetSubMode();
+            sketchSubMode = freeHand->SketchDrawnIn();
         } else if (FreeHandToolOps* ops = m_view.GetTool()->FreeHandOps()) {
             subMode = ops->GetSubMode();
         }

@@ -15,6 +15,7 @@
 
 #include <QObject>
 
+#include "app/model/symmetry_plane.h"
 #include "app/views/part_draw_cache.h"
 #include "app/views/scene_texture_cache.h"
 #include "app/views/tool_view.h"
@@ -345,14 +346,8 @@ public:
     bool m_treeShown = false;
     // Where the next pasted copy goes.
     gomb::Pnt3 m_pasteOffset;
-    int m_symToy = -1;
-    bool m_symShown = false;
-    int m_symPlane = 1;
-    gomb::Pnt3 m_symCentre;
-    int m_symSide = 1;
-    int m_symFlag = 1;
-    bool m_symMoved = false;
-    gomb::Pnt3 m_symMovedCentre;
+    // The plane the symmetry command shows, while it runs.
+    SymmetryPlane& Symmetry() { return m_symmetry; }
     bool m_showTips = false;
     CPoint m_lDownPoint;
     bool m_lButtonHeld = false;
@@ -372,6 +367,7 @@ public:
     SceneTextureCache m_sceneTextures;
 
 private:
+    SymmetryPlane m_symmetry;
     // The fit from the front, without drawing; false when nothing was fitted.
     bool FitFromTheFront(bool besideTips);
     // Both nodes turned to standard view `index` and the centre set for it.

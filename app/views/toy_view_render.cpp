@@ -220,7 +220,7 @@ void CToyView::DrawFrame(bool flip, bool keepScene)
             }
         }
         DrawPartCurves();
-        if (m_symShown && m_pGizmos)
+        if (m_symmetry.Shown() && m_pGizmos)
             m_pGizmos->DrawSymmetryPlane(*this);
 
         glDisable(GL_BLEND);
@@ -263,7 +263,7 @@ void CToyView::DrawDragTail(const std::vector<int>& parts, bool keepOverlayScene
         m_pTool->Draw(this);
     }
     DrawPartCurves();
-    if (m_symShown && m_pGizmos)
+    if (m_symmetry.Shown() && m_pGizmos)
         m_pGizmos->DrawSymmetryPlane(*this);
     glDisable(GL_BLEND);
     if (keepOverlayScene && m_sceneKeep.Keep(m_gl.Serial(), m_gl.Width(), m_gl.Height()))

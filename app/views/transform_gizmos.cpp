@@ -259,16 +259,17 @@ void TransformGizmos::SymmetryCorners(const Pnt3& A, const Pnt3& B, const Pnt3& 
 void TransformGizmos::DrawSymmetryPlane(CToyView& view)
 {
     ViewDocument* doc = view.GetViewDocument();
-    if (!doc || view.m_symToy < 0 || view.m_symToy >= doc->Model().size())
+    const SymmetryPlane& sym = view.Symmetry();
+    if (!doc || sym.Toy() < 0 || sym.Toy() >= doc->Model().size())
         return;
-    gomb::TMesh& mesh = doc->Model().subToys[view.m_symToy].mesh3D;
+    gomb::TMesh& mesh = doc->Model().subToys[sym.Toy()].mesh3D;
     mesh.ComputeMeshBox3D();
     Pnt3 A = mesh.MeshBox.pmax, B = mesh.MeshBox.pmin;
     // An empty mesh has no box: the rectangle is built on a zero one.
     if (mesh.GetVNum() == 0)
         A = B = Pnt3(0, 0, 0);
     Pnt3 P[4];
-    SymmetryCorners(A, B, view.m_symCentre, view.m_symPlane, view.m_symSide, P);
+    SymmetryCorners(A, B, sym.Centre(), sym.Plane(), sym.Side(), P);
     SavedLook look;
     glColor3fv(kBlack);
     Line(P[0], P[1]);
@@ -278,7 +279,7 @@ void TransformGizmos::DrawSymmetryPlane(CToyView& view)
     glLineStipple(1, 0x00FF);
     Line(P[0], P[3]);
     glDisable(GL_LINE_STIPPLE);
-    if (view.m_symMoved)
+    if (sym.Snapped())
         DrawCrossAtPoint(Pnt3((P[0].x + P[3].x) / 2, (P[0].y + P[3].y) / 2, (P[0].z + P[3].z) / 2), 8, view);
 }
 

@@ -74,6 +74,9 @@ plant "sub-mode compared with a number" \
 plant "sub-mode switched over numbered cases" \
   app/tools/free_hand/free_hand_keys.cpp 'void Planted(int m_nSubMode) { switch (m_nSubMode) { case 12: break; } }' \
   "a sub-mode is compared with or switched over a bare number"
+plant "frame includes the free-hand tool's core header" \
+  app/frame/toy_view_tips.cpp '#include "app/tools/free_hand/free_hand_draw_toy.h"' \
+  "includes the free-hand tool's core header"
 
 plant "sub-mode cast and ordered against a number" \
   app/views/toy_view_navigation.cpp 'static bool Planted(FreeHandToolOps& f) { return int(f.GetSubMode()) >= 11; }' \

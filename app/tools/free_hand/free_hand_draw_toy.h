@@ -11,7 +11,7 @@
 //
 // The view and the document reach it three ways: as the view's FAction, through
 // FreeHandToolOps (what the view reads and changes) and through DocFreeHandTool
-// (what undo and redo restore).
+// (what undo and redo restore); the frame through FreeHandFrontDoor.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,6 +25,7 @@
 #include "app/tools/deform/free_hand_joint.h"
 #include "app/tools/deform/free_hand_stretch.h"
 #include "app/tools/divide/free_hand_divide.h"
+#include "app/tools/free_hand/free_hand_front_door.h"
 #include "app/tools/paint/free_hand_paint.h"
 #include "app/tools/part_build/free_hand_primitives.h"
 #include "app/tools/part_build/free_hand_sweep.h"
@@ -55,7 +56,7 @@ class XSubToy;
 // The state of the families between events is theirs (JointState,
 // ContourState, ...), declared beside each family and held by the tool as a
 // base; this class holds the dispatch's own state.
-class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool,
+class FFreeHandDrawToy : public F3DDefaultAction, public FreeHandToolOps, public DocFreeHandTool, public FreeHandFrontDoor,
                          public JointState, public ContourState, public FlattenState, public StretchLoopState,
                          public TransformState, public SelectionState, public PaintingState, public ShapePreviewState,
                          private AxisDeformTool, private PartBuildTool, private PrimitiveTool,
@@ -146,6 +147,13 @@ public:
     void HideOptionDialog() override;
     void ShowSketchDialog() override;
     void StepRestored(SubMode stepMode) override;
+
+    // ---- FreeHandFrontDoor (free_hand_front_door.cpp)
+    void EnterMode(const FreeHandModeEntry& entry) override;
+    void KeepSubModeToReturnTo() override;
+    void PickParts(const gomb::cvector<int>& parts) override;
+    SubMode SketchDrawnIn() const override;
+    const gomb::cvector<int>& Picked() const override;
 
     // ---- mode predicates
     bool IsPrimitiveMode() const { return IsPrimitiveSubMode(m_nSubMode); }

@@ -459,10 +459,10 @@ TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
 
     int blackOnPlane = 0, whiteBeside = 0;
     ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
-        EXPECT_TRUE(t.s.view.m_symShown);
+        EXPECT_TRUE(t.s.view.Symmetry().Shown());
         EXPECT_EQ(t.Tool()->m_nSubMode, SubMode::SymmetryPlane);
-        EXPECT_EQ(t.s.view.m_symToy, 0);
-        EXPECT_NEAR(t.s.view.m_symCentre.x, -130, 1e-9);
+        EXPECT_EQ(t.s.view.Symmetry().Toy(), 0);
+        EXPECT_NEAR(t.s.view.Symmetry().Centre().x, -130, 1e-9);
         // The plane's dashed trace runs through the box centre from a tenth above
         // the box to a tenth below it.
         const Pnt3 top = toWindow(Pnt3(-130, 44, 1000));
@@ -483,14 +483,14 @@ TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
         // A copy whose plane is slid over towards the third part snaps to its centre.
         PartView::Control<QAbstractButton>(dlg, 323)->click();
         PartView::Control<QAbstractButton>(dlg, 3)->click(); // to the maximum side
-        EXPECT_EQ(t.s.view.m_symSide, -1);
+        EXPECT_EQ(t.s.view.Symmetry().Side(), -1);
         auto* slider = PartView::Control<QSlider>(dlg, 193);
         ASSERT_NE(slider, nullptr);
         // Grown model box max = 90 + 40 = 130; the plane at -110 + 0.7425 * 240 =
         // 68.2, within 2 of the third part's centre at 70.
         slider->setValue(297);
-        EXPECT_NEAR(t.s.view.m_symCentre.x, 68.2, 1e-9);
-        EXPECT_TRUE(t.s.view.m_symMoved);
+        EXPECT_NEAR(t.s.view.Symmetry().Centre().x, 68.2, 1e-9);
+        EXPECT_TRUE(t.s.view.Symmetry().Snapped());
         dlg.accept();
     });
     EXPECT_TRUE(t.Enabled(cmd::kMirror));
@@ -503,8 +503,8 @@ TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
     // Mirrored about x = 70: -150..-110 becomes 250..290.
     EXPECT_NEAR(copy.MeshBox.pmin.x, 250, 1e-9);
     EXPECT_NEAR(copy.MeshBox.pmax.x, 290, 1e-9);
-    EXPECT_FALSE(t.s.view.m_symShown);
-    EXPECT_EQ(t.s.view.m_symToy, -1);
+    EXPECT_FALSE(t.s.view.Symmetry().Shown());
+    EXPECT_EQ(t.s.view.Symmetry().Toy(), -1);
     EXPECT_EQ(t.Tool()->m_nSubMode, SubMode::Select);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
 
@@ -513,7 +513,7 @@ TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
     t.Select({1});
     ASSERT_TRUE(t.Execute(cmd::kMirror));
     EXPECT_EQ(t.doc.m_model.size(), 4);
-    EXPECT_FALSE(t.s.view.m_symShown);
+    EXPECT_FALSE(t.s.view.Symmetry().Shown());
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
 
     // A symmetric body about the plane slid to 0.25 of the slider from the middle
@@ -522,7 +522,7 @@ TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
     ToyViewCommands::SetModalRunner([&](QDialog& dlg) {
         EXPECT_EQ(t.Query(cmd::kMirror).check, 1);
         PartView::Control<QSlider>(dlg, 193)->setValue(100);
-        EXPECT_NEAR(t.s.view.m_symCentre.x, -21, 1e-9);
+        EXPECT_NEAR(t.s.view.Symmetry().Centre().x, -21, 1e-9);
         dlg.accept();
     });
     t.Select({1});
@@ -536,7 +536,7 @@ TEST(PartCommandsGui, SymmetryDialogDrawsThePlaneAndMakesASnappedCopy)
     EXPECT_GE(body.MeshBox.pmin.x, -32 - 1e-6);
     EXPECT_LT(body.MeshBox.pmin.x, -25);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
-    EXPECT_FALSE(t.s.view.m_symShown);
+    EXPECT_FALSE(t.s.view.Symmetry().Shown());
 }
 
 // Copies and mirror images of big parts take a while: the commands show the busy
