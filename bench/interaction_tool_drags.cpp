@@ -181,7 +181,7 @@ void BM_Joint(benchmark::State& state)
     const Pnt3 front = FrontOf(s, s.doc->m_model.size() - 1, rad);
     ClickAt(s, s.Screen(s.WindowOf(front)));
     ClickAt(s, s.Screen(s.WindowOf(front + Pnt3(rad * 0.8, 0, 0))));
-    if (tool->m_nDeformState != 1) {
+    if (tool->m_nDeformState != DeformStep::JointRegionShown) {
         state.SkipWithError("no joint on the part");
         tool->SetSubMode(SubMode::Outline);
         return;
@@ -230,10 +230,10 @@ void BM_Axis(benchmark::State& state)
         // A click chooses the part, the axis stroke crosses it.
         ClickAt(s, s.Screen(mid));
         StrokeAt(s, axis);
-        laid = laid && tool->m_nDeformState == 1;
+        laid = laid && tool->m_nDeformState == DeformStep::AxisStrokeKept;
         return course;
     }, -1, false, 1, [&] {
-        if (tool->m_nDeformState == -1)
+        if (tool->m_nDeformState == DeformStep::Idle)
             UndoTheDrag(s)();
         tool->SetSubMode(SubMode::AxisDeform);
     });
@@ -263,7 +263,7 @@ void BM_Contour(benchmark::State& state)
     for (int k = 0; k <= 10; ++k)
         stroke.push_back(s.Screen(CPoint(a.x + (b.x - a.x) * k / 10, a.y)));
     StrokeAt(s, Distinct(stroke));
-    if (tool->m_nDeformState != 1) {
+    if (tool->m_nDeformState != DeformStep::ContourGuidesBuilt) {
         state.SkipWithError("no guides on the part");
         tool->SetSubMode(SubMode::Outline);
         return;

@@ -87,5 +87,23 @@ plant "number ordered against a cast sub-mode" \
 plant "core member defined in a family's header" \
   app/tools/sketch/sketch_curve.h 'inline void FFreeHandDrawToy::Planted() {}' \
   "members of the free-hand tool are defined outside app/tools/free_hand/"
+plant "deformation step compared with a number" \
+  app/tools/deform/free_hand_joint.cpp 'static bool Planted(JointTool& t) { return t.DeformState() > 0; }' \
+  "a deformation step is compared with, set to or switched over a bare number"
+plant "deformation step set to a number" \
+  app/tools/free_hand/free_hand_mouse.cpp 'static void Planted(int& m_nDeformState) { m_nDeformState = -1; }' \
+  "a deformation step is compared with, set to or switched over a bare number"
+plant "deformation step switched over numbered cases" \
+  tests/app/gui/deform_fixture.h 'inline int Planted(int m_nDeformState) { switch (m_nDeformState) { case 2: return 1; } return 0; }' \
+  "a deformation step is compared with, set to or switched over a bare number"
+plant "deformation step checked against a number" \
+  tests/app/gui/deform_joint_gui_test.cpp 'static void Planted(const FFreeHandDrawToy& f) { EXPECT_EQ(f.m_nDeformState, 3); }' \
+  "a deformation step is compared with, set to or switched over a bare number"
+plant "sketch kind given as a number" \
+  tests/app/gui/part_cut_gui_test.cpp 'static void Planted(CSketchCurve& s, const gomb::CSpline& c) { s.SetSketch(c, 6, false); }' \
+  "a sketch kind is compared with, set to or switched over a bare number"
+plant "sketch kind compared with a number" \
+  app/tools/free_hand/free_hand_undo.cpp 'static bool Planted(const CSketchCurve& s) { return s.m_nKind == 4; }' \
+  "a sketch kind is compared with, set to or switched over a bare number"
 
 [ "$failures" = 0 ] || { echo "$failures planted violation(s) not caught"; exit 1; }

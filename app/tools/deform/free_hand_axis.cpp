@@ -13,9 +13,9 @@ using gomb::Pnt3;
 void FreeHandAxisDeform::StartAxisDeform(int x, int y)
 {
     gomb::cvector<int> hit;
-    if (!m_tool.PickPartAt(hit, x, y) || m_tool.DeformState() != -1)
+    if (!m_tool.PickPartAt(hit, x, y) || m_tool.DeformState() != DeformStep::Idle)
         return;
-    m_tool.DeformState() = 0;
+    m_tool.DeformState() = DeformStep::AxisPartPicked;
     m_tool.FirstStroke2D().clear();
     m_tool.Stroke2D().clear();
     m_tool.FirstStroke3D().clear();
@@ -32,13 +32,13 @@ void FreeHandAxisDeform::CommitAxisDeform(int, int)
     if (!m_tool.DeformMesh(part))
         return;
     gomb::XSubToy& toy = m_tool.Model().subToys[part];
-    if (m_tool.DeformState() == 0) {
+    if (m_tool.DeformState() == DeformStep::AxisPartPicked) {
         if (!axisdeform::IsClosedStroke(m_tool.Stroke2D()) && CheckAxisStroke(toy, m_tool.Stroke2D())) {
-            m_tool.DeformState() = 1;
+            m_tool.DeformState() = DeformStep::AxisStrokeKept;
             m_tool.FirstStroke2D() = m_tool.Stroke2D();
             m_tool.FirstStroke3D() = m_tool.Stroke3D();
         }
-    } else if (m_tool.DeformState() == 1) {
+    } else if (m_tool.DeformState() == DeformStep::AxisStrokeKept) {
         if (!axisdeform::IsClosedStroke(m_tool.Stroke2D())
             && DeformByAxisStrokes(toy, m_tool.FirstStroke2D(), m_tool.Stroke2D())) {
             toy.mesh3D.AverageELenValid = false;

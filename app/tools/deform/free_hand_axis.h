@@ -4,6 +4,7 @@
 // plane. The family keeps no state of its own: it works on the tool's strokes,
 // picked parts and deformation state through AxisDeformTool, the little the
 // tool lends it, so this file shows all it may touch.
+#include "app/tools/shared/deform_step.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -28,7 +29,7 @@ public:
     virtual int PickFaceAt(gomb::TMeshBase& mesh, int x, int y) = 0;
     virtual gomb::cvector<int>& PickedParts() = 0;
     // -1 idle, 0 the axis stroke is next, 1 the target stroke is next.
-    virtual int& DeformState() = 0;
+    virtual DeformStep& DeformState() = 0;
     // The stroke being drawn and the first of two strokes, in window and model points.
     virtual gomb::cvector<CPoint>& Stroke2D() = 0;
     virtual gomb::cvector<gomb::Pnt3>& Stroke3D() = 0;

@@ -195,12 +195,12 @@ bool FreeHandContour::ApplyContourDeform(const ContourSplineRecord* kept)
 
 void FreeHandContour::OnContourLButtonDown(int x, int y)
 {
-    if (m_tool.DeformState() == -1) {
+    if (m_tool.DeformState() == DeformStep::Idle) {
         m_tool.Pressed() = true;
         m_tool.PressPointToSet() = CPoint(x, y);
         m_tool.Contour().m_strokeStart = m_tool.Contour().m_strokeEnd = m_tool.ModelPointAt(x, y);
-        m_tool.DeformState() = 0;
-    } else if (m_tool.DeformState() == 1) {
+        m_tool.DeformState() = DeformStep::ContourStroking;
+    } else if (m_tool.DeformState() == DeformStep::ContourGuidesBuilt) {
         if (gomb::TMesh* mesh = m_tool.DeformMesh(m_tool.CurPickedPart()))
             contourdeform::BeginEdit(m_tool.Contour(), *mesh);
         const ContourSplineRecord kept[2] = {m_tool.Contour().m_guides[0], m_tool.Contour().m_guides[1]};
@@ -226,10 +226,10 @@ void FreeHandContour::OnContourMouseMove(int x, int y)
 {
     if (!LeftDown())
         return;
-    if (m_tool.DeformState() == 0) {
+    if (m_tool.DeformState() == DeformStep::ContourStroking) {
         m_tool.Contour().m_strokeStart = m_tool.ModelPointAt(m_tool.PressPointToSet().x, m_tool.PressPointToSet().y);
         m_tool.Contour().m_strokeEnd = m_tool.ModelPointAt(x, y);
-    } else if (m_tool.DeformState() == 1) {
+    } else if (m_tool.DeformState() == DeformStep::ContourGuidesBuilt) {
         const ContourSplineRecord kept[2] = {m_tool.Contour().m_guides[0], m_tool.Contour().m_guides[1]};
         if (!MoveContourPoint(x, y))
             return;
@@ -255,7 +255,7 @@ void FreeHandContour::ApplyContourMoves()
     m_tool.ContourPending() = false;
     std::vector<std::array<ContourSplineRecord, 2>> moves;
     moves.swap(m_tool.ContourMoves());
-    if (m_tool.DeformState() != 1)
+    if (m_tool.DeformState() != DeformStep::ContourGuidesBuilt)
         return;
     // Slow moves stop at the last one the part can take: so do the waiting
     // moves, the latest first. A refused reshape puts the guides back as the
@@ -272,7 +272,7 @@ void FreeHandContour::ApplyContourMoves()
 
 void FreeHandContour::OnContourLButtonUp(int x, int y)
 {
-    if (m_tool.DeformState() == 0) {
+    if (m_tool.DeformState() == DeformStep::ContourStroking) {
         int part = -1;
         gomb::TMesh* mesh = nullptr;
         if (FindPartAlongStroke(part, m_tool.PressPointToSet(), CPoint(x, y)) && (mesh = m_tool.DeformMesh(part))
@@ -280,11 +280,11 @@ void FreeHandContour::OnContourLButtonUp(int x, int y)
             m_tool.CurPickedPart() = part;
             for (int v = 0; v < mesh->GetVNum(); ++v)
                 mesh->GetV(v).Marked = 0;
-            m_tool.DeformState() = 1;
+            m_tool.DeformState() = DeformStep::ContourGuidesBuilt;
         } else {
-            m_tool.DeformState() = -1;
+            m_tool.DeformState() = DeformStep::Idle;
         }
-    } else if (m_tool.DeformState() == 1) {
+    } else if (m_tool.DeformState() == DeformStep::ContourGuidesBuilt) {
         if (m_tool.Contour().m_bChanged) {
             m_tool.Contour().m_bChanged = false;
             m_tool.RecordDeformStep(m_tool.CurPickedPart());
@@ -299,7 +299,7 @@ void FreeHandContour::OnContourLButtonUp(int x, int y)
 
 void FreeHandContour::OnContourRButtonDown(int x, int y)
 {
-    if (m_tool.DeformState() != 1) {
+    if (m_tool.DeformState() != DeformStep::ContourGuidesBuilt) {
         m_tool.SetSubMode(SubMode::Select);
         return;
     }
@@ -317,14 +317,14 @@ void FreeHandContour::OnContourRButtonDown(int x, int y)
         }
         m_tool.View().Render();
     } else {
-        m_tool.DeformState() = -1;
+        m_tool.DeformState() = DeformStep::Idle;
         m_tool.CurPickedPart() = -1;
     }
 }
 
 void FreeHandContour::DrawContourHandles()
 {
-    if (m_tool.DeformState() == -1)
+    if (m_tool.DeformState() == DeformStep::Idle)
         return;
     GLfloat colour[4], width = 1;
     glGetFloatv(GL_CURRENT_COLOR, colour);
@@ -334,10 +334,10 @@ void FreeHandContour::DrawContourHandles()
     glColor3f(221 / 255.0f, 34 / 255.0f, 207 / 255.0f);
     glBegin(GL_POINTS);
     LiftedVertex(m_tool.Contour().m_strokeStart, lift);
-    if (m_tool.DeformState() > 0)
+    if (m_tool.DeformState() == DeformStep::ContourGuidesBuilt)
         LiftedVertex(m_tool.Contour().m_strokeEnd, lift);
     glEnd();
-    const Pnt3 end = m_tool.DeformState() > 0 ? m_tool.Contour().m_strokeEnd : m_tool.CurrentModelPoint();
+    const Pnt3 end = m_tool.DeformState() == DeformStep::ContourGuidesBuilt ? m_tool.Contour().m_strokeEnd : m_tool.CurrentModelPoint();
     glColor3f(1, 0, 0);
     glLineWidth(1);
     glLineStipple(1, 0x00FF);
@@ -347,7 +347,7 @@ void FreeHandContour::DrawContourHandles()
     LiftedVertex(end, lift);
     glEnd();
     glDisable(GL_LINE_STIPPLE);
-    if (m_tool.DeformState() > 0) {
+    if (m_tool.DeformState() == DeformStep::ContourGuidesBuilt) {
         for (int g = 0; g < 2; ++g) {
             const bool dragged = g == m_tool.Contour().m_nSelGuide && m_tool.LeftPressHeld() && Ctrl();
             if (dragged)

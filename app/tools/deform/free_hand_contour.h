@@ -9,6 +9,7 @@
 
 #include "app/model/sub_mode.h"
 #include "app/tools/deform/contour_deform.h"
+#include "app/tools/shared/deform_step.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -50,7 +51,7 @@ public:
     // Whether the left button is held since a press on the view.
     virtual bool LeftPressHeld() = 0;
     // -1 idle, 0 the stroke is drawn, 1 the guides are shown; the part they reshape.
-    virtual int& DeformState() = 0;
+    virtual DeformStep& DeformState() = 0;
     virtual int& CurPickedPart() = 0;
     // The main mesh of part, or null for an index outside the model, and the
     // undo step of a deformed part's mesh.

@@ -91,7 +91,7 @@ void FreeHandFlatten::OnFlattenMouseMove(int x, int y)
 void FreeHandFlatten::OnFlattenLButtonUp()
 {
     m_tool.FlattenStarted() = false;
-    m_tool.DeformState() = -1;
+    m_tool.DeformState() = DeformStep::Idle;
     // The step holds every part the drag flattened, not only the one under the
     // pointer at the release: a part left out would lose its flattening at a
     // redo, and at the undo of any later step, which finds its older record.

@@ -5,6 +5,7 @@
 // the drag flattened. Its
 // state for the length of a drag (FlattenState: the faces binned for the picks
 // and the dabs' check) is kept by the tool, reached through FlattenTool.
+#include "app/tools/shared/deform_step.h"
 #include "app/tools/shared/face_window_grid.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
@@ -44,7 +45,7 @@ public:
     virtual int PickPointInGridAt(gomb::TMeshBase& mesh, FaceWindowGrid& grid, gomb::Pnt3& point, int x, int y) = 0;
     virtual gomb::cvector<int>& PickedParts() = 0;
     virtual gomb::cvector<int>& StrokeParts() = 0;
-    virtual int& DeformState() = 0;
+    virtual DeformStep& DeformState() = 0;
     // The main mesh of part, or null for an index outside the model, and the
     // undo step of a deformed part's mesh.
     virtual gomb::TMesh* DeformMesh(int part) = 0;

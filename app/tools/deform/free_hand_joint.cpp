@@ -44,11 +44,11 @@ int FreeHandJoint::PickJointHandle(int x, int y)
     const Pnt3 lift = m_tool.ViewDirection() * 1000.0;
     const double radius = 2 * m_tool.View().Tools().pointRadius * (m_tool.View().HalfWidth() / 500);
     m_tool.View().BeginPicking(CPoint(x, y), 10);
-    if (m_tool.DeformState() >= 0) {
+    if (m_tool.DeformState() != DeformStep::Idle) {
         glLoadName(0);
         DrawOnePt(m_joint.m_jointPoints[0] + lift, radius);
     }
-    if (m_tool.DeformState() > 0) {
+    if (JointHandlesPlaced(m_tool.DeformState())) {
         glLoadName(1);
         DrawOnePt(m_joint.m_jointPoints[1] + lift, radius);
     }
@@ -111,7 +111,7 @@ int FreeHandJoint::ActivateJoint(int a)
     if (m_joint.m_jointFaces[o] == -1) {
         m_joint.m_jointPlanePoint = m_joint.m_jointPoints[o];
         m_joint.m_jointAxis = dir;
-        m_tool.DeformState() = 2;
+        m_tool.DeformState() = DeformStep::JointBending;
     } else {
         float width = 0;
         if (FindJointPlane(m_tool.Document()->Model().subToys[m_tool.DeformedPart()], m_joint.m_jointPlanePoint, m_joint.m_jointAxis, width,
@@ -147,32 +147,32 @@ void FreeHandJoint::OnJointLButtonDown(int x, int y)
     gomb::cvector<int> hit;
     if (m_tool.PickPartAt(hit, x, y)) {
         m_joint.m_bJointChanged = false;
-        if (m_tool.DeformState() == -1)
+        if (m_tool.DeformState() == DeformStep::Idle)
             m_tool.PickedParts() = hit;
     }
     m_tool.DraggedChild() = m_tool.PickPivotAt(x, y);
     if (!m_tool.DeformMesh(m_tool.DeformedPart()))
         return;
-    if (m_tool.DeformState() == 3) {
+    if (m_tool.DeformState() == DeformStep::JointBendRecorded) {
         const int h = PickJointHandle(x, y);
         if (h >= 0 && h == m_joint.m_nJointPick2) {
             m_joint.m_nJointPick = h;
-            m_tool.DeformState() = 2;
+            m_tool.DeformState() = DeformStep::JointBending;
             return;
         }
         if (h != 0 && h != 1)
             return;
-        m_tool.DeformState() = 1;
+        m_tool.DeformState() = DeformStep::JointRegionShown;
     }
-    if (m_tool.DeformState() == 1) {
+    if (m_tool.DeformState() == DeformStep::JointRegionShown) {
         const int h = PickJointHandle(x, y);
         m_joint.m_nJointPick = m_joint.m_nJointPick2 = h;
         if (h == 0 || h == 1) {
             const int r = ActivateJoint(h);
             if (r == 2 || r == -2)
-                m_tool.DeformState() = 2;
+                m_tool.DeformState() = DeformStep::JointBending;
             if (r <= 0)
-                m_tool.DeformState() = 1;
+                m_tool.DeformState() = DeformStep::JointRegionShown;
         }
     }
 }
@@ -205,7 +205,7 @@ bool FreeHandJoint::BendJoint(const Pnt3& fixedRef, const Pnt3& activeRef, const
 
 void FreeHandJoint::OnJointMouseMove(int x, int y)
 {
-    if (m_tool.DeformState() == 2 && m_joint.m_nJointPick >= 0 && m_joint.m_nJointPick <= 1 && m_tool.DeformMesh(m_tool.DeformedPart())) {
+    if (m_tool.DeformState() == DeformStep::JointBending && m_joint.m_nJointPick >= 0 && m_joint.m_nJointPick <= 1 && m_tool.DeformMesh(m_tool.DeformedPart())) {
         const int a = m_joint.m_nJointPick, o = 1 - a;
         const Pnt3 fixedRef = m_joint.m_jointPoints[2 + o];
         const Pnt3 v = m_tool.ViewDirection();
@@ -223,7 +223,7 @@ void FreeHandJoint::OnJointMouseMove(int x, int y)
     // Only the dashed line to the second handle, not yet placed, follows the
     // pointer; any other move shows nothing new. A whole frame per move fell
     // far behind the pointer on a model of many parts.
-    if (m_tool.DeformState() == 0)
+    if (m_tool.DeformState() == DeformStep::JointHandlePlaced)
         m_tool.View().RenderToolOverlay();
 }
 
@@ -233,7 +233,7 @@ void FreeHandJoint::ApplyJointTargets()
         return;
     std::vector<Pnt3> targets;
     targets.swap(m_joint.m_jointTargets);
-    if (m_tool.DeformState() != 2 || m_joint.m_nJointPick < 0 || m_joint.m_nJointPick > 1 || !m_tool.DeformMesh(m_tool.DeformedPart()))
+    if (m_tool.DeformState() != DeformStep::JointBending || m_joint.m_nJointPick < 0 || m_joint.m_nJointPick > 1 || !m_tool.DeformMesh(m_tool.DeformedPart()))
         return;
     const int a = m_joint.m_nJointPick, o = 1 - a;
     const Pnt3 fixedRef = m_joint.m_jointPoints[2 + o], activeRef = m_joint.m_jointPoints[2 + a];
@@ -254,7 +254,7 @@ void FreeHandJoint::OnJointLButtonUp(int x, int y)
     if (!m_tool.Document())
         return;
     gomb::XToyModel& model = m_tool.Document()->Model();
-    if (m_tool.DeformState() == -1) {
+    if (m_tool.DeformState() == DeformStep::Idle) {
         if (model.size() == 0 || m_tool.PickedParts().size() == 0)
             return;
         const int part = m_tool.PickedParts()[0];
@@ -267,10 +267,10 @@ void FreeHandJoint::OnJointLButtonUp(int x, int y)
         if (f != -1) {
             m_tool.SurfacePointAt(p, f, *mesh, x, y);
             m_joint.m_jointFaces[0] = f;
-            m_tool.DeformState() = 0;
+            m_tool.DeformState() = DeformStep::JointHandlePlaced;
             m_joint.m_jointPoints[0] = p;
         }
-    } else if (m_tool.DeformState() == 0) {
+    } else if (m_tool.DeformState() == DeformStep::JointHandlePlaced) {
         gomb::TMesh* mesh = m_tool.DeformMesh(m_tool.DeformedPart());
         if (!mesh)
             return;
@@ -292,11 +292,11 @@ void FreeHandJoint::OnJointLButtonUp(int x, int y)
         m_joint.m_nJointPick = 1;
         // The joint lies at the first handle, on the part: both the section search
         // and the region must succeed.
-        m_tool.DeformState() = ActivateJoint(1) == 2 ? 1 : -1;
-    } else if (m_tool.DeformState() == 2) {
+        m_tool.DeformState() = ActivateJoint(1) == 2 ? DeformStep::JointRegionShown : DeformStep::Idle;
+    } else if (m_tool.DeformState() == DeformStep::JointBending) {
         if (m_joint.m_bJointChanged) {
             m_joint.m_bJointChanged = false;
-            m_tool.DeformState() = 3;
+            m_tool.DeformState() = DeformStep::JointBendRecorded;
             m_tool.RecordDeformStep(m_tool.DeformedPart());
         }
         // A handle that stopped where the part would have passed through
@@ -307,7 +307,7 @@ void FreeHandJoint::OnJointLButtonUp(int x, int y)
 void FreeHandJoint::OnJointKeyDown(unsigned key)
 {
     gomb::TMesh* mesh = m_tool.DeformMesh(m_tool.DeformedPart());
-    if (m_tool.DeformState() <= 0 || !mesh || m_joint.m_nJointPick < 0 || m_joint.m_nJointPick > 1 || m_joint.m_jointFaces[1 - m_joint.m_nJointPick] == -1)
+    if (!JointHandlesPlaced(m_tool.DeformState()) || !mesh || m_joint.m_nJointPick < 0 || m_joint.m_nJointPick > 1 || m_joint.m_jointFaces[1 - m_joint.m_nJointPick] == -1)
         return;
     if (mesh->GetVNum() != m_joint.m_nJointVertCount)
         return;
@@ -326,8 +326,8 @@ void FreeHandJoint::OnJointKeyDown(unsigned key)
             mesh->GetV(v).Pos() = kept[v];
         if (ok) {
             MarkRegion(*mesh, m_joint.m_jointRegionA, m_joint.m_jointRegionB);
-            if (m_tool.DeformState() == 1)
-                m_tool.DeformState() = 3;
+            if (m_tool.DeformState() == DeformStep::JointRegionShown)
+                m_tool.DeformState() = DeformStep::JointBendRecorded;
             m_tool.View().Render();
         }
     } else if (key == keys::kLeft || key == keys::kRight) {
@@ -356,8 +356,8 @@ void FreeHandJoint::OnJointKeyUp(unsigned key)
         m_joint.m_bJointTwisted = false;
         // The step holds the bend not yet recorded as well.
         m_joint.m_bJointChanged = false;
-        if (m_tool.DeformState() == 2)
-            m_tool.DeformState() = 3;
+        if (m_tool.DeformState() == DeformStep::JointBending)
+            m_tool.DeformState() = DeformStep::JointBendRecorded;
         m_tool.RecordDeformStep(m_tool.DeformedPart());
     }
 }

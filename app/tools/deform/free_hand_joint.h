@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/tools/deform/joint_memo.h"
+#include "app/tools/shared/deform_step.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "kernel/editing/clear_moves.h"
@@ -58,7 +59,7 @@ public:
     virtual JointState& Joint() = 0;
     // -1 idle; 0 the second handle is next; 1 handles placed; 2 a handle is
     // dragged; 3 a bend was made.
-    virtual int& DeformState() = 0;
+    virtual DeformStep& DeformState() = 0;
     // The deformed part (-1 none) and its main mesh, or null for an index
     // outside the model.
     virtual int& DeformedPart() = 0;

@@ -83,15 +83,15 @@ void FreeHandStretch::CommitLoopStretch(int, int)
     gomb::XSubToy& toy = m_tool.Document()->Model().subToys[part];
     // A loop whose part went (deleted with the loop waiting) waits for nothing:
     // this stroke may lay a new one.
-    if (m_tool.DeformState() == 0 && WaitingPart() < 0)
-        m_tool.DeformState() = -1;
-    if (m_tool.DeformState() == -1) {
+    if (m_tool.DeformState() == DeformStep::StretchLoopReady && WaitingPart() < 0)
+        m_tool.DeformState() = DeformStep::Idle;
+    if (m_tool.DeformState() == DeformStep::Idle) {
         if (!axisdeform::IsClosedStroke(m_tool.Stroke2D()))
             return;
         // A pick and a surface line for each point of the stroke.
         const platform::ProgressRun progress(2.0 * m_tool.Stroke2D().size());
         if (BuildStretchLoop(m_tool.SurfaceCurve(), m_tool.Stroke2D(), part)) {
-            m_tool.DeformState() = 0;
+            m_tool.DeformState() = DeformStep::StretchLoopReady;
             toy.surfSpline = m_tool.SurfaceCurve();
             m_tool.StretchState() = part;
             m_tool.StretchPartId() = toy.id;
@@ -100,7 +100,7 @@ void FreeHandStretch::CommitLoopStretch(int, int)
         }
         return;
     }
-    if (m_tool.DeformState() != 0 || part != WaitingPart())
+    if (m_tool.DeformState() != DeformStep::StretchLoopReady || part != WaitingPart())
         return;
     std::optional<platform::ProgressRun> progress(std::in_place, stretchshare::kWhole);
     bool laid = false;
@@ -115,7 +115,7 @@ void FreeHandStretch::CommitLoopStretch(int, int)
     }
     gomb::TMeshBase swept;
     if (const std::optional<partpaint::PaintBefore> paint = SweepPiece(m_tool, toy, false, swept)) {
-        m_tool.DeformState() = -1;
+        m_tool.DeformState() = DeformStep::Idle;
         toy.surfSpline.Clear();
         AfterStretch(part, SubMode::LoopStretch, *paint);
     } else {
@@ -135,7 +135,7 @@ void FreeHandStretch::DropStretchLoop()
     // once the gesture is left no path can use it, and it would stay drawn on
     // the part (and be saved with it).
     const int part = WaitingPart();
-    if (m_tool.GetSubMode() == SubMode::LoopStretch && m_tool.DeformState() == 0 && part >= 0)
+    if (m_tool.GetSubMode() == SubMode::LoopStretch && m_tool.DeformState() == DeformStep::StretchLoopReady && part >= 0)
         m_tool.Document()->Model().subToys[part].surfSpline.Clear();
     m_tool.StretchState() = -1;
 }

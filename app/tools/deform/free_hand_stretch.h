@@ -5,6 +5,7 @@
 // state between events (StretchLoopState: the loop waiting for its path) is
 // kept by the tool, reached through StretchTool, the little the tool lends it.
 #include "app/model/sub_mode.h"
+#include "app/tools/shared/deform_step.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -49,7 +50,7 @@ public:
     virtual gomb::TMesh* DeformMesh(int part) = 0;
     // -1 idle, 0 a loop stretch's base loop waits for its path; the part that
     // carries it (-1 none) and its id; the path's points.
-    virtual int& DeformState() = 0;
+    virtual DeformStep& DeformState() = 0;
     virtual int& StretchState() = 0;
     virtual int& StretchPartId() = 0;
     virtual gomb::cvector<gomb::Pnt3>& StretchData() = 0;

@@ -32,8 +32,6 @@ namespace {
 enum class Edit { Cut, Trim };
 
 // Sketch kinds of the divide sketches.
-constexpr int kCutSketch = 5;
-constexpr int kTrimSketch = 6;
 // A divide sketch must be longer than this (model units) to be kept.
 constexpr float kShortestSketch = 10.0f;
 
@@ -170,7 +168,7 @@ static bool EditAlongCurve(DivideTool& tool, ToolDocument& doc, int k, Edit edit
 
 // The stroke kept as an editable divide sketch with its dialog open; no sketch
 // when it comes out 10 model units long or shorter.
-static void MakeDivideSketch(DivideTool& tool, const gomb::cvector<Pnt3>& model, int kind, SubMode sketchSubMode,
+static void MakeDivideSketch(DivideTool& tool, const gomb::cvector<Pnt3>& model, SketchKind kind, SubMode sketchSubMode,
     bool mayClose)
 {
     const double u = tool.PixelLength();
@@ -205,7 +203,7 @@ void FreeHandDivide::CommitCut()
     if (!m_tool.StrokeToSurfaceCurve(m_tool.CurPickedPart(), m_tool.Stroke2D(), m_tool.SurfaceCurve(), SurfaceStroke::kAround))
         return;
     if (m_tool.View().Sketch().advanceFun) {
-        MakeDivideSketch(m_tool, m_tool.Stroke3D(), kCutSketch, SubMode::Cut, false);
+        MakeDivideSketch(m_tool, m_tool.Stroke3D(), SketchKind::Cut, SubMode::Cut, false);
         return;
     }
     EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Cut, &progress);
@@ -228,7 +226,7 @@ void FreeHandDivide::CommitTrim()
             for (int i = 0; i < int(drawn.size()); ++i)
                 model.push_back(m_tool.View().Gl().Cvt2Dto3D(drawn[i].x, drawn[i].y, Pnt3(0, 0, 0)));
         }
-        MakeDivideSketch(m_tool, model, kTrimSketch, SubMode::Trim, true);
+        MakeDivideSketch(m_tool, model, SketchKind::TrimOrSplit, SubMode::Trim, true);
         return;
     }
     EditAlongCurve(m_tool, *m_tool.Document(), m_tool.CurPickedPart(), Edit::Trim, &progress);
@@ -245,7 +243,7 @@ void FreeHandDivide::CommitSplit()
     if (m_tool.View().Sketch().advanceFun) {
         // The dialog's OK splits the edited sketch with the split's own loop, so
         // it keeps the side a direct split keeps.
-        MakeDivideSketch(m_tool, m_tool.Stroke3D(), kTrimSketch, SubMode::Split, true);
+        MakeDivideSketch(m_tool, m_tool.Stroke3D(), SketchKind::TrimOrSplit, SubMode::Split, true);
         return;
     }
     // The part stays chosen: a split is often followed by another.

@@ -80,7 +80,7 @@ void FFreeHandDrawToy::Reset()
     m_nFirstPickedToy = -1;
     m_nDraggedChild = -1;
     FreeHandStretch(*this).DropStretchLoop();
-    m_nDeformState = -1;
+    m_nDeformState = DeformStep::Idle;
     m_nJointPick2 = -1;
     m_nJointPick = -1;
     m_sketch.Reset();
@@ -110,7 +110,7 @@ void FFreeHandDrawToy::RecordUnreleasedEdit()
         m_bJointTwisted = false;
         RecordDeformStep(m_nDeformToy);
     }
-    if (m_nDeformState == 1 && m_contour.m_bChanged) {
+    if (m_nDeformState == DeformStep::ContourGuidesBuilt && m_contour.m_bChanged) {
         m_contour.m_bChanged = false;
         RecordDeformStep(m_nFirstPickedToy);
     }
@@ -137,7 +137,7 @@ void FFreeHandDrawToy::ClearPickedParts()
 void FFreeHandDrawToy::SetSketch(const gomb::CSpline& spline, int kind)
 {
     m_sketch.m_spline = spline;
-    m_sketch.m_nKind = kind;
+    m_sketch.m_nKind = SketchKindFromStored(kind);
 }
 
 void FFreeHandDrawToy::ClearDeformSelection(unsigned flags, bool force)
@@ -145,12 +145,12 @@ void FFreeHandDrawToy::ClearDeformSelection(unsigned flags, bool force)
     if (m_nSubMode == SubMode::JointDeform) {
         ClearAllMarks();
         m_fJointRadius = 0.0f;
-        m_nDeformState = -1;
+        m_nDeformState = DeformStep::Idle;
     } else if (m_nSubMode == SubMode::ContourDeform) {
         const bool leftOnly = (flags & panorel::kMkLButton) && !(flags & panorel::kMkRButton);
         if (force || (platform::keystate::IsAltDown() && leftOnly)) {
             ClearAllMarks();
-            m_nDeformState = -1;
+            m_nDeformState = DeformStep::Idle;
         }
     }
 }

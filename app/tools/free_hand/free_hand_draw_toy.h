@@ -306,7 +306,7 @@ public:
     int m_nDraggedChild = -1;
     // The dragged child part moved since the press: its release records it.
     bool m_bChildDragged = false;
-    int m_nDeformState = -1;
+    DeformStep m_nDeformState = DeformStep::Idle;
     int m_nDeformToy = -1;
 
     // ---- deformations: contour, flattening and stretching
@@ -336,7 +336,7 @@ private:
     gomb::XToyModel& Model() override;
     bool PickPartAt(gomb::cvector<int>& list, int x, int y) override;
     int PickFaceAt(gomb::TMeshBase& mesh, int x, int y) override;
-    int& DeformState() override;
+    DeformStep& DeformState() override;
     gomb::cvector<CPoint>& Stroke2D() override;
     gomb::cvector<gomb::Pnt3>& Stroke3D() override;
     gomb::cvector<CPoint>& FirstStroke2D() override;
@@ -393,7 +393,7 @@ private:
     // The sketch path of the outline commits: the sketch of the given kind, drawn
     // in sketchSubMode (0 the inflated outline, 35 the extrusion; handed on to
     // FreeHandOutline).
-    void MakeOutlineSketch(SubMode sketchSubMode, int kind) override;
+    void MakeOutlineSketch(SubMode sketchSubMode, SketchKind kind) override;
     // The displacement that puts an outline drawn wholly over one part on its
     // surface (zero otherwise). The surface point under the outline's centre comes
     // from the face pick and the point on that face with facePick, else from the

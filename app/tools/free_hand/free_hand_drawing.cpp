@@ -85,13 +85,13 @@ void FFreeHandDrawToy::Draw(ToolView*)
 
     glColor3f(0, 0, 1);
     const double s = m_pView->HalfWidth() / 500;
-    if (m_nSubMode == SubMode::JointDeform && m_nDeformState >= 0) {
+    if (m_nSubMode == SubMode::JointDeform && m_nDeformState != DeformStep::Idle) {
         DrawOnePt(m_jointPoints[0] + lift, s * m_pView->Tools().pointRadius);
-        if (m_nDeformState >= 1)
+        if (JointHandlesPlaced(m_nDeformState))
             DrawOnePt(m_jointPoints[1] + lift, s * m_pView->Tools().pointRadius);
         glColor3f(0, 0, 0);
         glLineWidth(1.5f);
-        DashedLine(m_jointPoints[0] + lift, (m_nDeformState >= 1 ? m_jointPoints[1] : m_ptCur3D) + lift);
+        DashedLine(m_jointPoints[0] + lift, (JointHandlesPlaced(m_nDeformState) ? m_jointPoints[1] : m_ptCur3D) + lift);
     } else if (m_nSubMode == SubMode::ContourDeform) {
         FreeHandContour(*this).DrawContourHandles();
     } else if (m_nSubMode == SubMode::Select || m_nSubMode == SubMode::SketchEdit

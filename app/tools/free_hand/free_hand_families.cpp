@@ -130,7 +130,7 @@ void FFreeHandDrawToy::CloseStroke()
 
 void FFreeHandDrawToy::ForgetBothStrokes()
 {
-    m_nDeformState = -1;
+    m_nDeformState = DeformStep::Idle;
     m_firstStroke2D.clear();
     m_stroke2D.clear();
     m_pickedToys.clear();
@@ -144,7 +144,7 @@ void FFreeHandDrawToy::DropMirrorPreview()
     m_copyMeshes.clear();
 }
 
-int& FFreeHandDrawToy::DeformState()
+DeformStep& FFreeHandDrawToy::DeformState()
 {
     return m_nDeformState;
 }

@@ -348,10 +348,10 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
             FreeHandContour(*this).OnContourRButtonDown(point.x, point.y);
             break;
         case SubMode::JointDeform:
-            if (m_nDeformState == -1)
+            if (m_nDeformState == DeformStep::Idle)
                 m_nSubMode = SubMode::Select;
             else
-                m_nDeformState = -1;
+                m_nDeformState = DeformStep::Idle;
             ClearAllMarks();
             break;
         case SubMode::Brush: case SubMode::CurvePaint: case SubMode::Fill: case SubMode::PickColour:
@@ -385,9 +385,9 @@ void FFreeHandDrawToy::OnRButtonDown(unsigned flags, const CPoint& point)
                 m_bCurvePreview = false;
             } else if (m_nSubMode == SubMode::MirrorPart) {
                 DropMirrorPreview();
-            } else if (m_nSubMode == SubMode::LoopStretch && m_nDeformState == 0) {
+            } else if (m_nSubMode == SubMode::LoopStretch && m_nDeformState == DeformStep::StretchLoopReady) {
                 FreeHandStretch(*this).DropStretchLoop();
-                m_nDeformState = -1;
+                m_nDeformState = DeformStep::Idle;
                 m_pView->Render();
             }
             m_bPressed = false;

@@ -15,7 +15,7 @@ bool FFreeHandDrawToy::CloseOutlineStroke()
     return FreeHandOutline(*this, *this).CloseOutlineStroke();
 }
 
-void FFreeHandDrawToy::MakeOutlineSketch(SubMode sketchSubMode, int kind)
+void FFreeHandDrawToy::MakeOutlineSketch(SubMode sketchSubMode, SketchKind kind)
 {
     FreeHandOutline(*this, *this).MakeOutlineSketch(sketchSubMode, kind);
 }

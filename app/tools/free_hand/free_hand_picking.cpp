@@ -166,9 +166,9 @@ int FFreeHandDrawToy::PartAPressWouldChange(const CPoint& point)
     switch (m_nSubMode) {
     case SubMode::Flatten: return under();
     // A shown joint (before or after a bend): a press on an end handle bends its part.
-    case SubMode::JointDeform: return m_nDeformState == 1 || m_nDeformState == 3 ? part(m_nDeformToy) : -1;
+    case SubMode::JointDeform: return m_nDeformState == DeformStep::JointRegionShown || m_nDeformState == DeformStep::JointBendRecorded ? part(m_nDeformToy) : -1;
     // Shown guides: a press on one of their points reshapes the part.
-    case SubMode::ContourDeform: return m_nDeformState == 1 ? part(m_nFirstPickedToy) : -1;
+    case SubMode::ContourDeform: return m_nDeformState == DeformStep::ContourGuidesBuilt ? part(m_nFirstPickedToy) : -1;
     default: return -1;
     }
 }

@@ -27,7 +27,7 @@ void FFreeHandDrawToy::RecordUndoStep(ModelRecord kind, const gomb::cvector<bool
     if (withSketch) {
         auto* sketch = new gomb::XSketchUndoRedoData;
         sketch->sketch = m_sketch.m_spline;
-        sketch->sketchIndex = m_sketch.m_nKind;
+        sketch->sketchIndex = StoredSketchKind(m_sketch.m_nKind);
         sketch->symmetric = m_sketch.m_bSymmetric;
         sketch->toolMode = StoredSubMode(m_nSubMode);
         sketch->drawMode = StoredSubMode(m_nSketchSubMode);

@@ -24,8 +24,6 @@ using gomb::Pnt3;
 namespace {
 
 // The sketch kinds of a painted curve and of a painted outline.
-constexpr int kCurveSketch = 9;
-constexpr int kOutlineSketch = 11;
 // Pencil points closer than this to the last one add nothing.
 constexpr double kPencilStep = 0.01;
 // Pencil lines are drawn this far off the surface along the face normal.
@@ -83,7 +81,7 @@ void FreeHandPaint::CommitLinePaint()
             return;
         spline.SetCtrlPointArr(even);
         m_tool.EditedSketch().Reset();
-        m_tool.EditedSketch().SetSketch(spline, kCurveSketch, false);
+        m_tool.EditedSketch().SetSketch(spline, SketchKind::CurvePaint, false);
         m_tool.EditedSketch().RebuildPolyLines();
         m_tool.KeepSketchIn(SubMode::CurvePaint);
         return;
@@ -103,7 +101,7 @@ void FreeHandPaint::CommitShapePaint()
     for (int i = 0; i < last; i += 8)
         spline.AddCtrlPoint(m_tool.PreviewCurve()[i]);
     m_tool.EditedSketch().Reset();
-    m_tool.EditedSketch().SetSketch(spline, kOutlineSketch, false);
+    m_tool.EditedSketch().SetSketch(spline, SketchKind::ShapePaint, false);
     m_tool.EditedSketch().RebuildPolyLines();
     if (m_tool.View().Sketch().advanceFun) {
         m_tool.KeepSketchIn(m_tool.GetSubMode());

@@ -17,7 +17,7 @@ void FreeHandExtrusion::CommitExtrusion()
     if (!m_tool.CloseOutlineStroke())
         return;
     if (m_tool.View().Sketch().advanceFun)
-        m_tool.MakeOutlineSketch(SubMode::Extrude, CSketchCurve::kExtrusion);
+        m_tool.MakeOutlineSketch(SubMode::Extrude, SketchKind::Extrusion);
     else
         BuildExtrudedPart(m_tool.Stroke3D(), false);
 }

@@ -146,7 +146,7 @@ void FreeHandPrimitives::CommitEllipseOrHeart()
     for (int i = 0; i < int(ctrl.size()); ++i)
         spline.AddCtrlPoint(ctrl[i]);
     m_tool.EditedSketch().Reset();
-    m_tool.EditedSketch().SetSketch(spline, CSketchCurve::kEllipseOrHeart, false);
+    m_tool.EditedSketch().SetSketch(spline, SketchKind::EllipseOrHeart, false);
     m_tool.EditedSketch().RebuildPolyLines();
     m_tool.EditedSketch().m_bSymmetric = m_build.View().Sketch().symmetric;
     m_tool.CurvePreview() = false;

@@ -102,7 +102,7 @@ bool FreeHandSweep::AddSweptPart(const gomb::TMeshBase& mesh)
     return true;
 }
 
-void FreeHandSweep::KeepSweepSketch(const gomb::CSpline& spline, int kind, bool symmetric, SubMode sketchSubMode)
+void FreeHandSweep::KeepSweepSketch(const gomb::CSpline& spline, SketchKind kind, bool symmetric, SubMode sketchSubMode)
 {
     m_tool.EditedSketch().Reset();
     m_tool.EditedSketch().SetSketch(spline, kind, symmetric);
@@ -168,7 +168,7 @@ void FreeHandSweep::CommitRevolve()
         spline.AddCtrlPoint(profile[i]);
     for (int i = int(left.size()) - 1; i >= 0; --i)
         spline.AddCtrlPoint(left[i]);
-    KeepSweepSketch(spline, CSketchCurve::kRevolve, true, SubMode::Revolve);
+    KeepSweepSketch(spline, SketchKind::Revolve, true, SubMode::Revolve);
 }
 
 bool FreeHandSweep::BuildRevolveMesh(const cvector<CPoint>& outline, gomb::TMeshBase& mesh)
@@ -239,7 +239,7 @@ void FreeHandSweep::SweptPartFromStroke(SweptMeshBuilder build)
     gomb::TMeshBase mesh;
     if ((this->*build)(m_tool.Stroke2D(), mesh))
         AddSweptPart(mesh);
-    m_tool.DeformState() = -1;
+    m_tool.DeformState() = DeformStep::Idle;
     m_tool.FirstStroke2D().clear();
     m_tool.FirstStroke3D().clear();
 }
@@ -284,7 +284,7 @@ void FreeHandSweep::CommitPipe()
     spline.ChangeMode(kOpenMode);
     for (int i = 0; i < int(pts.size()); ++i)
         spline.AddCtrlPoint(pts[i]);
-    KeepSweepSketch(spline, CSketchCurve::kPipe, false, SubMode::Pipe);
+    KeepSweepSketch(spline, SketchKind::Pipe, false, SubMode::Pipe);
 }
 
 bool FreeHandSweep::BuildPipeMesh(const cvector<CPoint>& stroke, gomb::TMeshBase& mesh)

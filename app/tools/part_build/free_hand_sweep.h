@@ -6,6 +6,8 @@
 // no state: it works on the tool's strokes and sketch through SweepTool and
 // adds parts through PartBuildTool.
 #include "app/model/sub_mode.h"
+#include "app/tools/shared/deform_step.h"
+#include "app/tools/shared/sketch_kind.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -30,7 +32,7 @@ public:
     virtual gomb::cvector<CPoint>& FirstStroke2D() = 0;
     virtual gomb::cvector<gomb::Pnt3>& FirstStroke3D() = 0;
     // -1 idle.
-    virtual int& DeformState() = 0;
+    virtual DeformStep& DeformState() = 0;
     // Back to the first of two strokes: both strokes and the picked parts go.
     virtual void ForgetBothStrokes() = 0;
     // Empties list and puts the part under the window point into it; whether one was.
@@ -94,7 +96,7 @@ private:
     bool AddSweptPart(const gomb::TMeshBase& mesh);
     // Keeps spline as the sketch of a revolve or pipe commit when it is long
     // enough: opens the sub-mode's dialog, enters sketch editing, one undo step.
-    void KeepSweepSketch(const gomb::CSpline& spline, int kind, bool symmetric, SubMode sketchSubMode);
+    void KeepSweepSketch(const gomb::CSpline& spline, SketchKind kind, bool symmetric, SubMode sketchSubMode);
 
     SweepTool& m_tool;
     PartBuildTool& m_build;

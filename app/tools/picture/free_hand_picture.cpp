@@ -178,7 +178,7 @@ void FreeHandPicture::MakePictureSketch(const gomb::cvector<Pnt3>& outline)
     if (spline.size() < 3)
         return;
     m_tool.EditedSketch().Reset();
-    m_tool.EditedSketch().SetSketch(spline, CSketchCurve::kPictureMapping, false);
+    m_tool.EditedSketch().SetSketch(spline, SketchKind::PictureMapping, false);
     m_tool.EditedSketch().RebuildPolyLines();
     m_tool.EditSketchFrom(SubMode::PictureMap);
 }

@@ -226,7 +226,7 @@ void FreeHandSelection::StartMerge(int x, int y)
         m_tool.DeformedPart() = -1;
         return;
     }
-    if (m_tool.DeformState() == -1) {
+    if (m_tool.DeformState() == DeformStep::Idle) {
         m_tool.PickedParts() = hit;
         m_tool.DeformedPart() = hit[0];
     }
@@ -272,7 +272,7 @@ void FreeHandSelection::CommitMerge(int x, int y)
     m_tool.DeformedPart() = first;
 
     m_tool.SetSubMode(SubMode::Select);
-    m_tool.DeformState() = -1;
+    m_tool.DeformState() = DeformStep::Idle;
     m_tool.PickedParts().clear();
     model.selIdx.clear();
     m_tool.View().CopyList().clear();

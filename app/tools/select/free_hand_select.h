@@ -6,6 +6,7 @@
 // by the tool; it works on that, the tool's press and picked parts through
 // SelectionTool, the little the tool lends it.
 #include "app/model/sub_mode.h"
+#include "app/tools/shared/deform_step.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/win_point.h"
@@ -55,7 +56,7 @@ public:
     // Forgets the mirrored copies shown while a mirror line was dragged.
     virtual void DropMirrorPreview() = 0;
     // -1 idle; the first part of a merge.
-    virtual int& DeformState() = 0;
+    virtual DeformStep& DeformState() = 0;
     virtual int& DeformedPart() = 0;
     // The lines where a merge's two meshes cross, drawn over the view.
     virtual gomb::cvector<gomb::C3DLine>& MergeLinesA() = 0;

@@ -4,6 +4,7 @@
 // the one procedure by which a part is added. The tool lends it; a family that
 // takes it includes nothing of the tool's core.
 #include "app/model/sub_mode.h"
+#include "app/tools/shared/sketch_kind.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 
@@ -32,7 +33,7 @@ public:
     virtual bool CloseOutlineStroke() = 0;
     // The sketch path of the outline commits: the sketch of the given kind,
     // drawn in sketchSubMode, edited with its dialog.
-    virtual void MakeOutlineSketch(SubMode sketchSubMode, int kind) = 0;
+    virtual void MakeOutlineSketch(SubMode sketchSubMode, SketchKind kind) = 0;
 
     // Whether another part may be added; when the model is full, shows the
     // limit message and answers false.

@@ -74,7 +74,7 @@ bool FreeHandOutline::BuildPartFromSketch()
     return true;
 }
 
-void FreeHandOutline::MakeOutlineSketch(SubMode sketchSubMode, int kind)
+void FreeHandOutline::MakeOutlineSketch(SubMode sketchSubMode, SketchKind kind)
 {
     const double u = m_build.PixelLength();
     gomb::CSpline spline;

@@ -42,7 +42,7 @@ public:
     bool BuildPartFromSketch();
     // The sketch path of the outline commits: the sketch of the given kind,
     // drawn in sketchSubMode (0 the inflated outline, 35 the extrusion).
-    void MakeOutlineSketch(SubMode sketchSubMode = SubMode::Outline, int kind = CSketchCurve::kOutline);
+    void MakeOutlineSketch(SubMode sketchSubMode = SubMode::Outline, SketchKind kind = SketchKind::Outline);
 
 private:
     static bool IsOutlineValid(const gomb::cvector<CPoint>& points);

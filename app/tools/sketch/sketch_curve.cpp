@@ -51,7 +51,7 @@ void CSketchCurve::Reset()
 {
     m_spline.ClearCtrlPoint();
     m_bHasSketch = false;
-    m_nKind = kNone;
+    m_nKind = SketchKind::None;
     m_bSymmetric = false;
     m_polyLines.clear();
     m_nDragPoint = -1;
@@ -68,7 +68,7 @@ void CSketchCurve::ClearSelection()
     m_bMoved = false;
 }
 
-void CSketchCurve::SetSketch(gomb::CSpline spline, int kind, bool symmetric)
+void CSketchCurve::SetSketch(gomb::CSpline spline, SketchKind kind, bool symmetric)
 {
     m_spline = spline;
     m_nKind = kind;

@@ -13,26 +13,13 @@
 // right-half index (at most n/2).
 #include <cstdint>
 
+#include "app/tools/shared/sketch_kind.h"
 #include "foundation/cvector.h"
 #include "foundation/points.h"
 #include "foundation/spline.h"
 
 class CSketchCurve {
 public:
-    // The kind a commit gives its sketch.
-    enum Kind {
-        kNone = -1,
-        kOutline = 0,
-        kExtrusion = 1,
-        kRevolve = 2,
-        kPipe = 3,
-        kEllipseOrHeart = 4,
-        kCut = 5,
-        kTrimOrSplit = 6,
-        kCurvePaint = 9,
-        kPictureMapping = 10,
-        kShapePaint = 11,
-    };
     // The closed curve mode of the spline.
     static constexpr unsigned long kClosedMode = 4;
     // Corner angles are capped just below a straight line (176 degrees).
@@ -43,14 +30,14 @@ public:
     CSketchCurve(const CSketchCurve&) = default;
     CSketchCurve& operator=(const CSketchCurve&) = default;
 
-    // Back to no sketch: control points removed (the curve mode stays), kind -1,
+    // Back to no sketch: control points removed (the curve mode stays), no kind,
     // not symmetric, no poly-lines, no drag, no selection, no hover.
     void Reset();
     // No point dragged, nothing selected, not moved.
     void ClearSelection();
     // Takes the spline, kind and symmetric flag and marks the sketch present; the
     // poly-lines are left for the caller's RebuildPolyLines.
-    void SetSketch(gomb::CSpline spline, int kind, bool symmetric);
+    void SetSketch(gomb::CSpline spline, SketchKind kind, bool symmetric);
     // Samples the control points into one poly-line per segment.
     void RebuildPolyLines();
 
@@ -73,7 +60,7 @@ public:
 
     gomb::CSpline m_spline;
     bool m_bHasSketch = false;
-    int m_nKind = kNone;
+    SketchKind m_nKind = SketchKind::None;
     bool m_bSymmetric = false;
     gomb::cvector<gomb::cvector<gomb::Pnt3>> m_polyLines;
     int m_nDragPoint = -1;

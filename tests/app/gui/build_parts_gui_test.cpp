@@ -67,7 +67,7 @@ struct BuildView : FreeHandView {
     Pnt3 Right() const { return s.view.m_viewVec2.Cross(s.view.m_viewVec1); }
     double Pixel() { return tool->GetPixelLength(); }
     // The sketch of the given kind under the window points, as the commits keep it.
-    void UseSketch(const std::vector<CPoint>& pts, unsigned long mode, int kind, bool symmetric, SubMode drawnIn)
+    void UseSketch(const std::vector<CPoint>& pts, unsigned long mode, SketchKind kind, bool symmetric, SubMode drawnIn)
     {
         gomb::CSpline spline;
         spline.ChangeMode(mode);
@@ -110,7 +110,7 @@ TEST(BuildPartsGui, ExtrusionAtOnceAndThroughItsDialogWithTheRatio)
     EXPECT_EQ(t.doc.m_model.size(), 1);
     ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
     EXPECT_EQ(t.tool->m_nSketchSubMode, SubMode::Extrude);
-    EXPECT_EQ(t.tool->m_sketch.m_nKind, CSketchCurve::kExtrusion);
+    EXPECT_EQ(t.tool->m_sketch.m_nKind, SketchKind::Extrusion);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     auto* dlg = dynamic_cast<CSketchExtrudeDlg*>(t.tool->OptionDialog());
     ASSERT_NE(dlg, nullptr);
@@ -512,7 +512,7 @@ TEST(BuildPartsGui, RevolveAndPipeSketchesBuildOnOkAndNotOnCancel)
     t.Stroke(Circle(c, 100, 64));
     ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
     EXPECT_EQ(t.tool->m_nSketchSubMode, SubMode::Revolve);
-    EXPECT_EQ(t.tool->m_sketch.m_nKind, CSketchCurve::kRevolve);
+    EXPECT_EQ(t.tool->m_sketch.m_nKind, SketchKind::Revolve);
     EXPECT_TRUE(t.tool->m_sketch.m_bSymmetric);
     EXPECT_EQ(t.tool->m_sketch.m_spline.GetMode(), CSketchCurve::kClosedMode);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
@@ -542,7 +542,7 @@ TEST(BuildPartsGui, RevolveAndPipeSketchesBuildOnOkAndNotOnCancel)
     t.Stroke(Line(CPoint(c.x - 150, c.y + 150), CPoint(c.x + 150, c.y + 120), 40));
     ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
     EXPECT_EQ(t.tool->m_nSketchSubMode, SubMode::Pipe);
-    EXPECT_EQ(t.tool->m_sketch.m_nKind, CSketchCurve::kPipe);
+    EXPECT_EQ(t.tool->m_sketch.m_nKind, SketchKind::Pipe);
     EXPECT_FALSE(t.tool->m_sketch.m_bSymmetric);
     EXPECT_EQ(t.tool->m_sketch.m_spline.GetMode(), 1u);
     auto* pipe = dynamic_cast<CSketchPipelineDlg*>(t.tool->OptionDialog());
@@ -606,14 +606,14 @@ TEST(BuildPartsGui, FiftyPartsRefuseEveryBuildPath)
         const char* what;
         bool (FFreeHandDrawToy::*build)();
         unsigned long mode;
-        int kind;
+        SketchKind kind;
         SubMode drawnIn;
     };
     const std::vector<CPoint> ring = Circle(c, 90, 12);
     const Ok oks[] = {
-        {"extrusion OK", &FFreeHandDrawToy::ExtrudeSketch, 4, CSketchCurve::kExtrusion, SubMode::Extrude},
-        {"revolve OK", &FFreeHandDrawToy::RevolveSketch, 4, CSketchCurve::kRevolve, SubMode::Revolve},
-        {"pipe OK", &FFreeHandDrawToy::PipeSketch, 1, CSketchCurve::kPipe, SubMode::Pipe},
+        {"extrusion OK", &FFreeHandDrawToy::ExtrudeSketch, 4, SketchKind::Extrusion, SubMode::Extrude},
+        {"revolve OK", &FFreeHandDrawToy::RevolveSketch, 4, SketchKind::Revolve, SubMode::Revolve},
+        {"pipe OK", &FFreeHandDrawToy::PipeSketch, 1, SketchKind::Pipe, SubMode::Pipe},
     };
     for (const Ok& k : oks) {
         SCOPED_TRACE(k.what);

@@ -343,7 +343,7 @@ const std::vector<Step>& Steps()
                 const CPoint end(s.c.x + (across ? 2 * s.r / 3 : 0), s.c.y + (across ? 0 : 2 * s.r / 3));
                 g.Click(joint);
                 g.Click(end);
-                if (g.Tool().m_nDeformState == 1)
+                if (g.Tool().m_nDeformState == DeformStep::JointRegionShown)
                     g.Stroke(Line(end, g.Around(end, s.r), 6));
             }},
         {"contour", 1,
@@ -351,7 +351,7 @@ const std::vector<Step>& Steps()
                 const OnScreen s = g.InSight(part);
                 g.Command(cmd::kContour);
                 g.Stroke(Line(CPoint(s.c.x - 7 * s.r / 10, s.c.y), CPoint(s.c.x + 7 * s.r / 10, s.c.y), 8));
-                if (g.Tool().m_nDeformState != 1)
+                if (g.Tool().m_nDeformState != DeformStep::ContourGuidesBuilt)
                     return;
                 const ContourSplineRecord& guide = g.Tool().m_contour.m_guides[g.rng() % 2];
                 if (guide.m_curve.size() < 3)
@@ -365,7 +365,7 @@ const std::vector<Step>& Steps()
                 g.Command(cmd::kAxisDeform);
                 g.Click(s.c);
                 g.Stroke(Line(CPoint(s.c.x - 3 * s.r / 2, s.c.y), CPoint(s.c.x + 3 * s.r / 2, s.c.y)));
-                if (g.Tool().m_nDeformState != 1)
+                if (g.Tool().m_nDeformState != DeformStep::AxisStrokeKept)
                     return;
                 const CPoint bend(s.c.x + g.Uniform(-s.r / 2, s.r / 2), s.c.y);
                 std::vector<CPoint> course = Line(CPoint(s.c.x - 3 * s.r / 2, s.c.y), bend);

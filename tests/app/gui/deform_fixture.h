@@ -97,7 +97,7 @@ inline bool LayGuidesAlongTheLimb(FreeHandView& t)
 {
     t.tool->SetSubMode(SubMode::ContourDeform);
     t.Stroke(Line(CPoint(160, 250), CPoint(440, 250)));
-    return t.tool->m_nDeformState == 1;
+    return t.tool->m_nDeformState == DeformStep::ContourGuidesBuilt;
 }
 
 inline void Click(FreeHandView& t, CPoint p)
@@ -113,7 +113,7 @@ inline void PlaceJointHandles(FreeHandView& t)
     t.tool->SetSubMode(SubMode::JointDeform);
     Click(t, CPoint(300, 250));
     Click(t, CPoint(420, 250));
-    EXPECT_EQ(t.tool->m_nDeformState, 1);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::ContourGuidesBuilt);
 }
 
 // Moves with the left button held, either each drawn before the next or all in

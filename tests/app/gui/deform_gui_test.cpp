@@ -39,9 +39,9 @@ TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
 
     // A click on the limb chooses it; the axis stroke then crosses it whole.
     Click(t, CPoint(300, 250));
-    ASSERT_EQ(t.tool->m_nDeformState, 0);
+    ASSERT_EQ(t.tool->m_nDeformState, DeformStep::AxisPartPicked);
     t.Stroke(Line(CPoint(100, 250), CPoint(500, 250)));
-    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    ASSERT_EQ(t.tool->m_nDeformState, DeformStep::AxisStrokeKept);
     EXPECT_EQ(t.doc.UndoStepCount(), steps);
     EXPECT_EQ(limb.Off(limb.rest), 0.0);
 
@@ -51,7 +51,7 @@ TEST(DeformGui, ANewCourseForTheAxisBendsThePartAlongIt)
     for (const CPoint& p : Line(CPoint(250, 240), CPoint(250, 20)))
         course.push_back(p);
     t.Stroke(course);
-    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::Idle);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     // The far end now lies up the new course, the near end where it was.
     const CPoint far = limb.FarEnd();
@@ -91,20 +91,20 @@ TEST(DeformGui, ACourseFoldingTheLimbOntoItselfIsRefusedSilently)
     const int steps = t.doc.UndoStepCount();
     Click(t, CPoint(300, 250));
     t.Stroke(Line(CPoint(100, 250), CPoint(500, 250)));
-    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    ASSERT_EQ(t.tool->m_nDeformState, DeformStep::AxisStrokeKept);
 
     std::vector<CPoint> course = Line(CPoint(100, 250), CPoint(300, 250));
     for (const CPoint& p : Line(CPoint(300, 270), CPoint(100, 270)))
         course.push_back(p);
     t.Stroke(course);
     EXPECT_TRUE(t.messages.empty()) << t.messages[0];
-    EXPECT_EQ(t.tool->m_nDeformState, 1);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::AxisStrokeKept);
     EXPECT_EQ(t.doc.UndoStepCount(), steps);
     EXPECT_EQ(limb.Off(limb.rest), 0.0);
 
     t.Stroke(Line(CPoint(100, 250), CPoint(500, 210)));
     EXPECT_TRUE(t.messages.empty()) << t.messages[0];
-    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::Idle);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     EXPECT_GT(limb.Off(limb.rest), 0.0);
 }
@@ -119,7 +119,7 @@ TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)
 
     // A stroke along the limb's axis lays the guides 10 pixels beyond it.
     t.Stroke(Line(CPoint(160, 250), CPoint(440, 250)));
-    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    ASSERT_EQ(t.tool->m_nDeformState, DeformStep::ContourGuidesBuilt);
     ASSERT_EQ(t.tool->m_nFirstPickedToy, 0);
     const ContourDeformRecord& rec = t.tool->m_contour;
     const CPoint g0 = t.WindowOf(rec.m_guides[0].m_curve.p(2));
@@ -152,7 +152,7 @@ TEST(DeformGui, GuidesBesideAStrokeReshapeOneSideAndEachEditIsOneStep)
     QTest::mouseClick(t.w, Qt::RightButton, Qt::NoModifier, t.At(moved.x, moved.y));
     EXPECT_EQ(rec.m_guides[0].m_curve.size(), 4);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 2);
-    EXPECT_EQ(t.tool->m_nDeformState, 1);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::ContourGuidesBuilt);
 
     t.doc.Undo();
     t.doc.Undo();
@@ -204,7 +204,7 @@ TEST(DeformGui, ARightClickDeletingAPointReshapesTheSideOfItsOwnGuide)
     EXPECT_EQ(rec.m_guides[1].m_curve.size(), 4);
     EXPECT_EQ(rec.m_guides[0].m_curve.size(), 5);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 3);
-    EXPECT_EQ(t.tool->m_nDeformState, 1);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::ContourGuidesBuilt);
     double back = 0, moved = 0;
     for (int v = 0; v < limb.Mesh().GetVNum(); ++v) {
         const Pnt3 now = limb.Mesh().GetV(v).Pos();

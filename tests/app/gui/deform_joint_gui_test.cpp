@@ -45,9 +45,9 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
 
     // The joint handle, then the end handle, both on the limb.
     Click(t, CPoint(300, 250));
-    ASSERT_EQ(t.tool->m_nDeformState, 0);
+    ASSERT_EQ(t.tool->m_nDeformState, DeformStep::JointHandlePlaced);
     Click(t, CPoint(420, 250));
-    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    ASSERT_EQ(t.tool->m_nDeformState, DeformStep::JointRegionShown);
     // The joint is the section across the limb, and the band is a model length
     // of a fraction of the limb's width (40 % of 80 pixels).
     const Pnt3 along = (limb.end - limb.start).Normalize();
@@ -59,11 +59,11 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
 
     // Drag the end handle an eighth of a turn about the joint on the screen.
     t.Press(CPoint(420, 250));
-    EXPECT_EQ(t.tool->m_nDeformState, 2);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::JointBending);
     for (const CPoint& p : Line(CPoint(420, 250), CPoint(385, 165), 8))
         t.Move(p);
     t.Release(CPoint(385, 165));
-    EXPECT_EQ(t.tool->m_nDeformState, 3);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::JointBendRecorded);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     const CPoint far = limb.FarEnd();
     EXPECT_NEAR(far.x, 406, 4);
@@ -84,7 +84,7 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     // The next bend starts from the twisted shape: dragging the handle away and
     // back to where it was leaves the twist in place.
     t.Press(CPoint(385, 165));
-    EXPECT_EQ(t.tool->m_nDeformState, 2);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::JointBending);
     t.Move(CPoint(405, 175));
     t.Flush(); // the bend is made with the frame the move asked for
     EXPECT_GT(limb.Off(twisted), 1.0);
@@ -100,15 +100,15 @@ TEST(DeformGui, BendAtAJointMovesTheBandAndBeyondAndATwistSurvivesTheNextBend)
     EXPECT_LT(limb.Off(bent), 1e-9);
     t.doc.Undo();
     EXPECT_EQ(limb.Off(limb.rest), 0.0);
-    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::Idle);
 
     // A right click ends the gesture, a second one leaves the sub-mode.
     t.tool->SetSubMode(SubMode::JointDeform);
     Click(t, CPoint(300, 250));
     Click(t, CPoint(420, 250));
-    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    ASSERT_EQ(t.tool->m_nDeformState, DeformStep::JointRegionShown);
     QTest::mouseClick(t.w, Qt::RightButton, Qt::NoModifier, t.At(200, 400));
-    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::Idle);
     EXPECT_FALSE(limb.Mesh().ShowMarkedVert);
     QTest::mouseClick(t.w, Qt::RightButton, Qt::NoModifier, t.At(200, 400));
     EXPECT_EQ(t.tool->GetSubMode(), SubMode::Select);
@@ -140,7 +140,7 @@ TEST(DeformGui, JointHoversAskForAFrameOnlyWhileTheLineFollows)
 
     EXPECT_FALSE(hoverDraws(CPoint(300, 250)));
     Click(t, CPoint(300, 250));
-    ASSERT_EQ(t.tool->m_nDeformState, 0);
+    ASSERT_EQ(t.tool->m_nDeformState, DeformStep::JointHandlePlaced);
     t.Flush();
     const QImage before = shown();
     EXPECT_TRUE(hoverDraws(CPoint(330, 240)));
@@ -151,13 +151,13 @@ TEST(DeformGui, JointHoversAskForAFrameOnlyWhileTheLineFollows)
     EXPECT_EQ(shown(), line);
 
     Click(t, CPoint(420, 250));
-    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    ASSERT_EQ(t.tool->m_nDeformState, DeformStep::JointRegionShown);
     EXPECT_FALSE(hoverDraws(CPoint(420, 250)));
     t.Press(CPoint(420, 250));
     for (const CPoint& p : Line(CPoint(420, 250), CPoint(385, 165), 8))
         t.Move(p);
     t.Release(CPoint(385, 165));
-    ASSERT_EQ(t.tool->m_nDeformState, 3);
+    ASSERT_EQ(t.tool->m_nDeformState, DeformStep::JointBendRecorded);
     EXPECT_FALSE(hoverDraws(CPoint(385, 165)));
 }
 
@@ -189,7 +189,7 @@ TEST(DeformGui, ABendDraggedFasterThanFramesEndsAsWithSlowMoves)
             // The lines lie on the bent surface the user sees, before the release.
             EXPECT_EQ(freehandfix::PencilPointsOffTheirFaces(t.doc.m_model.subToys[0].mesh3D, 1e-9), 0);
             t.Release(k.to);
-            EXPECT_EQ(t.tool->m_nDeformState, 3);
+            EXPECT_EQ(t.tool->m_nDeformState, DeformStep::JointBendRecorded);
             messages = t.messages;
             return limb.Positions();
         };
@@ -216,7 +216,7 @@ TEST(DeformGui, ABendStopsWhereTheLimbWouldPassThroughItself)
     const int steps = t.doc.UndoStepCount();
     Click(t, CPoint(300, 250));
     Click(t, CPoint(420, 250));
-    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    ASSERT_EQ(t.tool->m_nDeformState, DeformStep::JointRegionShown);
 
     t.Press(CPoint(420, 250));
     for (const CPoint& p : Line(CPoint(420, 250), CPoint(385, 165), 8))
@@ -279,7 +279,7 @@ TEST(DeformGui, APressOnAHandleMakesTheJointAgainOnlyAfterTheLimbChanged)
                 t.tool->m_jointMemo = JointMemo();
             const int made = t.tool->m_jointMemo.Made();
             t.Press(CPoint(420, 250));
-            EXPECT_EQ(t.tool->m_nDeformState, 2);
+            EXPECT_EQ(t.tool->m_nDeformState, DeformStep::JointBending);
             Joint j;
             j.planePoint = t.tool->m_jointPlanePoint;
             j.axis = t.tool->m_jointAxis;
@@ -334,7 +334,7 @@ TEST(DeformGui, AJointOnAnArmOfARingIsNotSet)
     const CPoint end = t.WindowOf(Pnt3(R * std::cos(b), R * std::sin(b), r));
     Click(t, joint);
     Click(t, end);
-    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::Idle);
     t.Press(end);
     const CPoint to(end.x + 40, end.y + 10);
     for (const CPoint& p : Line(end, to, 2))
@@ -421,7 +421,7 @@ TEST(DeformGui, ABendOfAPartOfLongSliversTurnsItsFarEndWhole)
     const CPoint joint = t.WindowOf(Pnt3(0, 0, 0)), end = t.WindowOf(Pnt3(0, 0.6 * h, 0));
     Click(t, joint);
     Click(t, end);
-    ASSERT_EQ(t.tool->m_nDeformState, 1);
+    ASSERT_EQ(t.tool->m_nDeformState, DeformStep::JointRegionShown);
     t.Press(end);
     const CPoint to(end.x + 20, end.y + 3);
     for (const CPoint& p : Line(end, to, 2))

@@ -84,14 +84,14 @@ TEST(DeformGui, ALoopStretchPullsAClosedPieceOutOfABall)
     // A closed loop on the ball's front lays the base loop on its surface.
     const std::vector<CPoint> loop = ClosedCircle(c, 40, 36);
     t.Stroke(loop);
-    ASSERT_EQ(t.tool->m_nDeformState, 0);
+    ASSERT_EQ(t.tool->m_nDeformState, DeformStep::StretchLoopReady);
     EXPECT_GT(t.doc.m_model.subToys[0].surfSpline.lines.size(), 2u);
     EXPECT_EQ(t.doc.UndoStepCount(), steps);
 
     // An arch from one side of the loop to the other pulls the piece out.
     t.Stroke(ArchOver(c, 40, 60));
     const gomb::XSubToy& part = t.doc.m_model.subToys[0];
-    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::Idle);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     EXPECT_GT(part.mesh3D.GetVNum(), vertices);
     EXPECT_TRUE(meshfix::IsClosedAndConsistent(part.mesh3D));
@@ -132,13 +132,13 @@ TEST(DeformGui, LoopsWithRepeatedPointsAreLaidOnAnInflatedBall)
         t.tool->Reset();
         t.tool->SetSubMode(SubMode::LoopStretch);
         t.Stroke(loop);
-        ASSERT_EQ(t.tool->m_nDeformState, 0);
+        ASSERT_EQ(t.tool->m_nDeformState, DeformStep::StretchLoopReady);
         EXPECT_EQ(t.doc.m_model.subToys[0].surfSpline.lines.size(), unsigned(l.points));
     }
 
     t.Stroke(ArchOver(c, 40, 60));
     const gomb::XSubToy& part = t.doc.m_model.subToys[0];
-    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::Idle);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     EXPECT_GT(part.mesh3D.GetVNum(), vertices);
     EXPECT_TRUE(meshfix::IsClosedAndConsistent(part.mesh3D));
@@ -170,7 +170,7 @@ TEST(DeformGui, LoopStretchesOnTheSlopesOfAnInflatedBallAreSound)
         t.tool->Reset();
         t.tool->SetSubMode(SubMode::LoopStretch);
         t.Stroke(ClosedCircle(at, s.radius, 36));
-        ASSERT_EQ(t.tool->m_nDeformState, 0);
+        ASSERT_EQ(t.tool->m_nDeformState, DeformStep::StretchLoopReady);
         t.Stroke(ArchOver(at, s.radius, s.height));
         const gomb::TMesh& mesh = t.doc.m_model.subToys[0].mesh3D;
         EXPECT_TRUE(t.messages.empty());
@@ -217,7 +217,7 @@ TEST(DeformGui, BothStretchesWorkOnAPartWithAnOpeningElsewhere)
         t.tool->SetSubMode(s.subMode);
         if (s.subMode == SubMode::LoopStretch) {
             t.Stroke(ClosedCircle(s.at, s.radius, 36));
-            ASSERT_EQ(t.tool->m_nDeformState, 0);
+            ASSERT_EQ(t.tool->m_nDeformState, DeformStep::StretchLoopReady);
         }
         t.Stroke(ArchOver(s.at, s.radius, 70));
         EXPECT_TRUE(t.messages.empty());
@@ -253,7 +253,7 @@ TEST(DeformGui, ABaseLoopLeftWithoutItsPathGoesFromThePart)
     auto layLoop = [&] {
         t.tool->SetSubMode(SubMode::LoopStretch);
         t.Stroke(loop);
-        ASSERT_EQ(t.tool->m_nDeformState, 0);
+        ASSERT_EQ(t.tool->m_nDeformState, DeformStep::StretchLoopReady);
         ASSERT_GT(part.surfSpline.lines.size(), 2u);
     };
 
@@ -261,7 +261,7 @@ TEST(DeformGui, ABaseLoopLeftWithoutItsPathGoesFromThePart)
     QTest::mousePress(t.w, Qt::RightButton, Qt::NoModifier, t.At(c.x + 200, c.y));
     QTest::mouseRelease(t.w, Qt::RightButton, Qt::NoModifier, t.At(c.x + 200, c.y));
     EXPECT_EQ(t.tool->GetSubMode(), SubMode::Select);
-    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::Idle);
     EXPECT_EQ(part.surfSpline.lines.size(), 0u);
 
     // Another command resets the tool, as the view's commands do.
@@ -286,7 +286,7 @@ TEST(DeformGui, ALoopWaitsForItsPathOnItsOwnPartAfterAnEarlierPartGoes)
     RecordWholeModel(t.doc);
     t.tool->SetSubMode(SubMode::LoopStretch);
     t.Stroke(ClosedCircle(c, 40, 36));
-    ASSERT_EQ(t.tool->m_nDeformState, 0);
+    ASSERT_EQ(t.tool->m_nDeformState, DeformStep::StretchLoopReady);
 
     // The model tree's delete of the first part, with the document reaching
     // the view and its tool as in the program.
@@ -295,7 +295,7 @@ TEST(DeformGui, ALoopWaitsForItsPathOnItsOwnPartAfterAnEarlierPartGoes)
     ASSERT_EQ(t.doc.m_model.size(), 1);
     const int steps = t.doc.UndoStepCount();
     t.Stroke(ArchOver(c, 40, 60));
-    EXPECT_EQ(t.tool->m_nDeformState, -1);
+    EXPECT_EQ(t.tool->m_nDeformState, DeformStep::Idle);
     EXPECT_EQ(t.doc.UndoStepCount(), steps + 1);
     EXPECT_GT(t.doc.m_model.subToys[0].mesh3D.GetVNum(), vertices);
     EXPECT_TRUE(t.messages.empty());
@@ -350,7 +350,7 @@ TEST(DeformGui, AnArchDrawnEitherWayRoundPullsThePieceOutOfTheBall)
             std::vector<CPoint> arch = ArchOver(CPoint(c.x, c.y + (k.lift > 0 ? -10 : 10)), 40, k.lift);
             if (subMode == SubMode::LoopStretch) {
                 t.Stroke(ClosedCircle(CPoint(c.x, c.y + (k.lift > 0 ? -10 : 10)), 40, 36));
-                ASSERT_EQ(t.tool->m_nDeformState, 0);
+                ASSERT_EQ(t.tool->m_nDeformState, DeformStep::StretchLoopReady);
             }
             if (k.backward)
                 std::reverse(arch.begin(), arch.end());
@@ -599,7 +599,7 @@ TEST(DeformGui, ALowArchIsRefusedWithAMessageInEitherStretch)
         if (subMode == SubMode::LoopStretch) {
             const std::vector<CPoint> loop = ClosedCircle(c, 40, 36);
             t.Stroke(loop);
-            ASSERT_EQ(t.tool->m_nDeformState, 0);
+            ASSERT_EQ(t.tool->m_nDeformState, DeformStep::StretchLoopReady);
         }
         std::vector<CPoint> arch;
         for (int i = 0; i <= 30; ++i) {

@@ -140,7 +140,7 @@ TEST(FreeHandGui, FiftyPartsRefuseEveryPathWithTheMessage)
         const double a = 2 * M_PI * i / 12;
         spline.AddCtrlPoint(c + right * (100 * std::cos(a)) + t.s.view.m_viewVec2 * (100 * std::sin(a)));
     }
-    t.tool->m_sketch.SetSketch(spline, CSketchCurve::kOutline, false);
+    t.tool->m_sketch.SetSketch(spline, SketchKind::Outline, false);
     t.tool->m_sketch.RebuildPolyLines();
     EXPECT_FALSE(t.tool->BuildPartFromSketch());
     EXPECT_EQ(t.doc.m_model.size(), 50);
@@ -557,7 +557,7 @@ TEST(FreeHandGui, DrawingShowsTheStrokeAndChangesNothing)
     spline.AddCtrlPoint(a);
     spline.AddCtrlPoint(b);
     spline.AddCtrlPoint(t.ModelAt(c.x, c.y - 80));
-    t.tool->m_sketch.SetSketch(spline, CSketchCurve::kOutline, false);
+    t.tool->m_sketch.SetSketch(spline, SketchKind::Outline, false);
     t.tool->m_sketch.RebuildPolyLines();
     t.tool->SetSubMode(SubMode::SketchEdit);
     t.tool->m_sketch.m_nDragPoint = 1;
@@ -587,7 +587,7 @@ TEST(FreeHandGui, SymmetricSketchDragKeepsTheMirrorAndTheAxis)
     const double ys[6] = {-100, -50, 50, 100, 50, -50};
     for (int i = 0; i < 6; ++i)
         spline.AddCtrlPoint(right * xs[i] + up * ys[i]);
-    t.tool->m_sketch.SetSketch(spline, CSketchCurve::kOutline, true);
+    t.tool->m_sketch.SetSketch(spline, SketchKind::Outline, true);
     t.tool->m_sketch.m_nDragPoint = 1;
     t.tool->m_sketch.m_selected.push_back(1);
     t.tool->m_sketch.m_selected.push_back(0);

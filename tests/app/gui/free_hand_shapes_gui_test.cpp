@@ -313,7 +313,7 @@ TEST(FreeHandShapesGui, EllipseAndHeartBuiltAtOnceOrThroughTheirSketch)
             ASSERT_EQ(t.tool->GetSubMode(), SubMode::SketchEdit);
             EXPECT_EQ(t.tool->m_nSketchSubMode, c.subMode);
             EXPECT_TRUE(t.tool->m_sketch.m_bHasSketch);
-            EXPECT_EQ(t.tool->m_sketch.m_nKind, int(CSketchCurve::kEllipseOrHeart));
+            EXPECT_EQ(t.tool->m_sketch.m_nKind, SketchKind::EllipseOrHeart);
             EXPECT_EQ(t.tool->m_sketch.m_spline.size(), 16);
             EXPECT_EQ(t.tool->IsSketchCentrallySymmetric(), c.ellipsoid);
             auto* dlg = dynamic_cast<CSketchDrawDlg*>(t.tool->OptionDialog());

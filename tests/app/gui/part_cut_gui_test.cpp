@@ -392,7 +392,7 @@ TEST(PartEditGui, DivideSketchesEditOnlyAtTheDialogsOk)
     spline.ChangeMode(4);
     for (SubMode sketchSubMode : {SubMode::LocalRefine, SubMode::LocalSmooth}) {
         t.tool->m_sketch.Reset();
-        t.tool->m_sketch.SetSketch(spline, 6, false);
+        t.tool->m_sketch.SetSketch(spline, SketchKind::TrimOrSplit, false);
         t.tool->m_sketch.RebuildPolyLines();
         t.tool->m_nSketchSubMode = sketchSubMode;
         t.tool->SetSubMode(SubMode::SketchEdit);

@@ -30,7 +30,7 @@ struct SketchEditView : FreeHandView {
             spline.AddCtrlPoint(ModelAt(p.x, p.y));
         tool->m_sketch.Reset();
         tool->m_sketch.SetSketch(
-            spline, drawnIn == SubMode::Revolve ? CSketchCurve::kRevolve : CSketchCurve::kOutline, symmetric);
+            spline, drawnIn == SubMode::Revolve ? SketchKind::Revolve : SketchKind::Outline, symmetric);
         tool->m_sketch.RebuildPolyLines();
         tool->m_nSketchSubMode = drawnIn;
         tool->SetSubMode(SubMode::SketchEdit);

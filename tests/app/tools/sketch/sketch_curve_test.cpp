@@ -24,7 +24,7 @@ gomb::CSpline MakeSpline(const std::vector<Pnt3>& pts, unsigned long mode)
 CSketchCurve MakeSketch(const std::vector<Pnt3>& pts, unsigned long mode)
 {
     CSketchCurve sketch;
-    sketch.SetSketch(MakeSpline(pts, mode), CSketchCurve::kOutline, false);
+    sketch.SetSketch(MakeSpline(pts, mode), SketchKind::Outline, false);
     sketch.RebuildPolyLines();
     return sketch;
 }
@@ -62,7 +62,7 @@ TEST(SketchCurve, ConstructionAndResetLeaveNoSketch)
     const CSketchCurve fresh;
     for (const CSketchCurve* s : std::vector<const CSketchCurve*>{&sketch, &fresh}) {
         EXPECT_FALSE(s->m_bHasSketch);
-        EXPECT_EQ(s->m_nKind, -1);
+        EXPECT_EQ(s->m_nKind, SketchKind::None);
         EXPECT_FALSE(s->m_bSymmetric);
         EXPECT_EQ(s->m_spline.size(), 0);
         EXPECT_TRUE(s->m_polyLines.empty());
@@ -79,9 +79,9 @@ TEST(SketchCurve, ConstructionAndResetLeaveNoSketch)
 TEST(SketchCurve, SetSketchLeavesPolyLinesAndClearSelectionKeepsSketch)
 {
     CSketchCurve sketch;
-    sketch.SetSketch(MakeSpline(kSquare, 4), CSketchCurve::kEllipseOrHeart, true);
+    sketch.SetSketch(MakeSpline(kSquare, 4), SketchKind::EllipseOrHeart, true);
     EXPECT_TRUE(sketch.m_bHasSketch);
-    EXPECT_EQ(sketch.m_nKind, 4);
+    EXPECT_EQ(sketch.m_nKind, SketchKind::EllipseOrHeart);
     EXPECT_TRUE(sketch.m_bSymmetric);
     EXPECT_EQ(sketch.m_spline.size(), 4);
     EXPECT_TRUE(sketch.m_polyLines.empty());

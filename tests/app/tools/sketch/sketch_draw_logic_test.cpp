@@ -29,7 +29,7 @@ public:
         s.AddCtrlPoint(gomb::Pnt3(0, 0, 0));
         s.AddCtrlPoint(gomb::Pnt3(10, 0, 0));
         s.AddCtrlPoint(gomb::Pnt3(5, 10, 0));
-        sketch.SetSketch(s, CSketchCurve::kOutline, false);
+        sketch.SetSketch(s, SketchKind::Outline, false);
         sketch.RebuildPolyLines();
     }
 
